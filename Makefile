@@ -1,0 +1,37 @@
+# Thin wrapper over the CMake presets; README's two commands are `make run` and `make test`.
+PRESET ?= $(if $(CI),ci,default)
+BUILD_DIR := $(if $(filter ci,$(PRESET)),build-ci,build)
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build run test bench install package clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	cmake --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD_DIR)/app/reproductor-mp3 ]; then exec $(BUILD_DIR)/app/reproductor-mp3; \
+	else echo "Built the tag library; the window is not part of the build yet."; fi
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS) --output-on-failure
+
+bench: build
+	@scripts/run-benchmarks $(BUILD_DIR)
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+clean:
+	rm -rf build build-ci

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace tag {
+
+// Widths of the fields of the 128-byte ID3v1 trailer, in their order on disk.
+inline constexpr std::size_t IdWidth = 3;
+inline constexpr std::size_t TitleWidth = 30;
+inline constexpr std::size_t ArtistWidth = 30;
+inline constexpr std::size_t AlbumWidth = 30;
+inline constexpr std::size_t YearWidth = 4;
+inline constexpr std::size_t CommentWidth = 30;
+inline constexpr std::size_t TrailerSize = 128;
+
+struct TagRecord { // every text field holds exactly its width of characters
+    std::u16string Id, Title, Artist, Album, Year, Comment;
+    std::uint8_t Genre = 0;
+};
+
+// The trailer of the file at `path`, or nullopt when it has none (or cannot be read at all).
+std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path);
+
+// Writes `record` as the file's trailer: in place over an existing one, appended otherwise.
+// Text fields are fitted to their widths here. {} on success; the file is left as it was on failure.
+std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord& record);
+
+// `text` cut or blank-padded to `width` characters (code points; a surrogate pair counts once).
+std::u16string FitToWidth(std::u16string_view text, std::size_t width);
+
+// Errors of the codec's own, beside the system's errno values.
+enum class TrailerError {
+    NotARegularFile = 1, // a folder, FIFO, socket or device: only regular files carry a trailer
+    FileChanged,         // the file shrank while it was being written
+};
+const std::error_category& TrailerCategory() noexcept;
+std::error_code make_error_code(TrailerError e) noexcept;
+
+} // namespace tag
+
+template <> struct std::is_error_code_enum<tag::TrailerError> : std::true_type {};

@@ -13,16 +13,18 @@ int SortKey(char16_t c) noexcept {
 }
 
 constexpr std::array<std::u16string_view, GenreCount> Names = {
-    u"Blues",       u"Classic Rock", u"Country",      u"Dance",   u"Disco",      u"Funk",      u"Grunge",
-    u"Hip -Hop",    u"Jazz",         u"Metal",        u"New Age", u"Oldies",     u"Other",     u"Pop",
-    u"R&b",         u"Rap",          u"Reggae",       u"Rock",    u"Techno",     u"Industrial", u"Alternative",
-    u"Ska",         u"Death Metal",  u"Pranks",       u"Soundtrack", u"Euro -Techno", u"Ambient", u"Trip -Hop",
-    u"Vocal",       u"Jazz Funk",    u"Fusion",       u"Trance",  u"Classical",  u"Instrumental",
+    u"Blues",    u"Classic Rock", u"Country", u"Dance",      u"Disco",        u"Funk",         u"Grunge",
+    u"Hip -Hop", u"Jazz",         u"Metal",   u"New Age",    u"Oldies",       u"Other",        u"Pop",
+    u"R&b",      u"Rap",          u"Reggae",  u"Rock",       u"Techno",       u"Industrial",   u"Alternative",
+    u"Ska",      u"Death Metal",  u"Pranks",  u"Soundtrack", u"Euro -Techno", u"Ambient",      u"Trip -Hop",
+    u"Vocal",    u"Jazz Funk",    u"Fusion",  u"Trance",     u"Classical",    u"Instrumental",
 };
 
 } // namespace
 
-const std::array<std::u16string_view, GenreCount>& BuiltInGenreNames() noexcept { return Names; }
+const std::array<std::u16string_view, GenreCount>& BuiltInGenreNames() noexcept {
+    return Names;
+}
 
 bool GenreNameLess(std::u16string_view a, std::u16string_view b) noexcept {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -41,6 +43,8 @@ std::uint8_t GenreCodeFor(int listIndex) {
     return static_cast<std::uint8_t>(listIndex + 1);
 }
 
-int GenrePositionFor(int code) { return code - 1; }
+int GenrePositionFor(int code) {
+    return code - 1;
+}
 
 } // namespace tag

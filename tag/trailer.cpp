@@ -34,7 +34,9 @@ private:
     int fd_;
 };
 
-std::error_code LastError() noexcept { return {errno, std::system_category()}; }
+std::error_code LastError() noexcept {
+    return {errno, std::system_category()};
+}
 
 // O_NONBLOCK so that a FIFO or device named like a song never blocks the open; the type is
 // checked on the opened descriptor, so nothing can be swapped in between.
@@ -89,10 +91,16 @@ std::error_code WriteFully(int fd, const char* data, std::size_t size, off_t off
     return {};
 }
 
-bool HasMarker(const char* bytes) noexcept { return std::string_view(bytes, Marker.size()) == Marker; }
+bool HasMarker(const char* bytes) noexcept {
+    return std::string_view(bytes, Marker.size()) == Marker;
+}
 
-bool IsHighSurrogate(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) noexcept {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) noexcept {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // The code point at `i`, advancing `i` past it; a lone surrogate is a code point of its own.
 char32_t NextCodePoint(std::u16string_view text, std::size_t& i) noexcept {
@@ -169,7 +177,9 @@ const std::error_category& TrailerCategory() noexcept {
     return category;
 }
 
-std::error_code make_error_code(TrailerError e) noexcept { return {static_cast<int>(e), TrailerCategory()}; }
+std::error_code make_error_code(TrailerError e) noexcept {
+    return {static_cast<int>(e), TrailerCategory()};
+}
 
 std::u16string FitToWidth(std::u16string_view text, std::size_t width) {
     std::size_t end = 0;

@@ -14,12 +14,12 @@ private slots:
 
 void GenresTest::sortedOrderIsTheListsOrder() {
     const std::vector<std::u16string> expected = {
-        u"Alternative", u"Ambient",     u"Blues",        u"Classic Rock", u"Classical", u"Country",
-        u"Dance",       u"Death Metal", u"Disco",        u"Euro -Techno", u"Funk",      u"Fusion",
-        u"Grunge",      u"Hip -Hop",    u"Industrial",   u"Instrumental", u"Jazz",      u"Jazz Funk",
-        u"Metal",       u"New Age",     u"Oldies",       u"Other",        u"Pop",       u"Pranks",
-        u"R&b",         u"Rap",         u"Reggae",       u"Rock",         u"Ska",       u"Soundtrack",
-        u"Techno",      u"Trance",      u"Trip -Hop",    u"Vocal",
+        u"Alternative", u"Ambient",     u"Blues",      u"Classic Rock", u"Classical", u"Country",
+        u"Dance",       u"Death Metal", u"Disco",      u"Euro -Techno", u"Funk",      u"Fusion",
+        u"Grunge",      u"Hip -Hop",    u"Industrial", u"Instrumental", u"Jazz",      u"Jazz Funk",
+        u"Metal",       u"New Age",     u"Oldies",     u"Other",        u"Pop",       u"Pranks",
+        u"R&b",         u"Rap",         u"Reggae",     u"Rock",         u"Ska",       u"Soundtrack",
+        u"Techno",      u"Trance",      u"Trip -Hop",  u"Vocal",
     };
     QCOMPARE(tag::SortedGenreNames(tag::BuiltInGenreNames()), expected);
     QCOMPARE(tag::BuiltInGenreNames().front(), u"Blues");

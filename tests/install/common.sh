@@ -1,4 +1,5 @@
 # Shared by the install checks: a private scratch folder and a failure that says what was expected.
+# With pipefail, `cmd | grep -q` fails when grep stops reading early; match on captured output instead.
 set -euo pipefail
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/mp3-install-test.XXXXXX")

@@ -48,9 +48,9 @@ void frmAcerca::keyPressEvent(QKeyEvent* event) {
 void frmAcerca::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (const QScreen* screen = this->screen()) {
-        QRect placed = frameGeometry();
+        QRect placed = geometry();
         placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
+        setGeometry(placed);
     }
 }
 

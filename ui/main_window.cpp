@@ -167,8 +167,11 @@ void frmMP3Player::PlaceAtScreenCentre() {
     const QScreen* screen = this->screen();
     if (!screen)
         return;
+    ensurePolished();
+    layout()->activate();
     adjustSize();
     QRect placed(QPoint(), size());
     placed.moveCenter(screen->availableGeometry().center());
-    move(placed.topLeft());
+    // The client area is centred: the window system's frame is not known before the window maps.
+    setGeometry(placed);
 }

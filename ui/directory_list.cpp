@@ -52,8 +52,10 @@ void DirectoryList::setPath(const QString& path) {
 
 bool DirectoryList::setNativePath(const std::filesystem::path& folder) {
     const std::filesystem::path normal = Normalized(folder);
+    if (!normal.is_absolute())
+        return false;
     const auto subfolders = ListSubfolders(normal);
-    if (!normal.is_absolute() || !subfolders)
+    if (!subfolders)
         return false;
 
     clear();

@@ -19,6 +19,7 @@ bool MessageBoxDialogs::AskYesNo(QWidget* parent, const QString& title, const QS
 void MessageBoxDialogs::ShowCritical(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "tag/genres.h"
 #include "ui/about_box.h"
+#include "ui/message_box_dialogs.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -27,6 +29,7 @@ private slots:
     void menuBar();
     void closeQuestion_data();
     void closeQuestion();
+    void realMessageBoxes();
     void aboutFromMenu();
     void aboutBox();
     void aboutBoxKeys();
@@ -233,6 +236,49 @@ void MainWindowTest::closeQuestion() {
     QCOMPARE(h.endProgramCalls, answer ? 1 : 0);
     QCOMPARE(h.window->isVisible(), !answer);
     QCOMPARE(h.find<QLineEdit>("txtTitle")->text(), QStringLiteral("sin guardar"));
+}
+
+void MainWindowTest::realMessageBoxes() {
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+        QString defaultButton;
+    };
+    // Reads the box that the dialog call opens, then presses its default button (any button
+    // when it has none, so that a failing check cannot leave the box open).
+    auto answerDefault = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = {box->windowTitle(), box->text(), box->icon(), {}, {}};
+            for (auto* button : box->buttons())
+                seen.buttons << button->text();
+            QAbstractButton* press = box->defaultButton();
+            if (press)
+                seen.defaultButton = press->text();
+            (press ? press : box->buttons().front())->click();
+        });
+    };
+    ui::MessageBoxDialogs dialogs;
+    Seen question;
+    answerDefault(question);
+    QVERIFY(dialogs.AskYesNo(nullptr, QStringLiteral("Salir"), QStringLiteral("¿Seguro?")));
+    QCOMPARE(question.title, QStringLiteral("Salir"));
+    QCOMPARE(question.text, QStringLiteral("¿Seguro?"));
+    QCOMPARE(question.icon, QMessageBox::Information);
+    QCOMPARE(question.buttons.size(), 2);
+    QVERIFY(question.buttons.contains(QStringLiteral("No")));
+    QCOMPARE(question.defaultButton, QStringLiteral("Sí"));
+
+    Seen critical;
+    answerDefault(critical);
+    dialogs.ShowCritical(nullptr, QStringLiteral("MP3 Tag Error"), QStringLiteral("Falló."));
+    QCOMPARE(critical.title, QStringLiteral("MP3 Tag Error"));
+    QCOMPARE(critical.icon, QMessageBox::Critical);
+    QCOMPARE(critical.buttons, QStringList{QStringLiteral("Aceptar")});
+    QCOMPARE(critical.defaultButton, QStringLiteral("Aceptar"));
 }
 
 void MainWindowTest::aboutFromMenu() {

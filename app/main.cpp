@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reproductor-mp3"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Reproductor MP3"));
+    // No application display name: Qt would append it to every window's caption ("Salir — ..."),
+    // and the captions are the program's own texts, exactly as they stand.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/reproductor-mp3.svg")));
 
     QTranslator qtSpanish;

@@ -39,12 +39,14 @@ void SmokeTest::startsAndEndsAfterConfirmation() {
 
     const QString window = WaitForWindow(QStringLiteral("Reproductor MP3"));
     QVERIFY2(!window.isEmpty(), "the main window did not map");
+    QCOMPARE(XDoTool({QStringLiteral("getwindowname"), window}), QStringLiteral("Reproductor MP3"));
     // No window manager here: the focus is given by hand, then the menu's access key is typed.
     QVERIFY(!XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).isEmpty());
     QVERIFY(!XDoTool({QStringLiteral("key"), QStringLiteral("alt+s")}).isEmpty());
 
     const QString question = WaitForWindow(QStringLiteral("Salir"));
     QVERIFY2(!question.isEmpty(), "the close question did not appear");
+    QCOMPARE(XDoTool({QStringLiteral("getwindowname"), question}), QStringLiteral("Salir"));
     QCOMPARE(program.state(), QProcess::Running);
     QVERIFY(!XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question}).isEmpty());
     QVERIFY(!XDoTool({QStringLiteral("key"), QStringLiteral("Return")}).isEmpty());

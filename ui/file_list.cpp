@@ -61,9 +61,11 @@ void FileList::setNativePath(const std::filesystem::path& folder) {
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
-    const QModelIndex before = currentIndex();
+    // Arrows, Home, End, page keys and Space all end in a newly selected file.
+    const ListedName* before = selectedEntry();
     QListView::keyPressEvent(event);
-    if (currentIndex() != before && selectedEntry())
+    const ListedName* after = selectedEntry();
+    if (after && after != before)
         emit fileClicked();
 }
 

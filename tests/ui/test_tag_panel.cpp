@@ -113,7 +113,11 @@ void TagPanelTest::keyboardMoveLoads() {
     test::WriteBytes(file("2.mp3"), Trailer("Segunda", "", "", "", "", 0));
     Harness h;
     auto* files = h.find<ui::FileList>("File1");
-    QVERIFY(test::ClickFile(files, QStringLiteral("1.mp3")));
+    // Tabbing into the list marks its first file without selecting it; Space selects it.
+    files->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(files, Qt::Key_Space);
+    QCOMPARE(files->property("fileName").toString(), QStringLiteral("1.mp3"));
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Primera"));
     QTest::keyClick(files, Qt::Key_Down);
     QCOMPARE(files->property("fileName").toString(), QStringLiteral("2.mp3"));
     QCOMPARE(text(h, "txtTitle"), QStringLiteral("Segunda"));

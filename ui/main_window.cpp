@@ -23,7 +23,7 @@ namespace {
 
 using ui::TwipsRect;
 
-template <typename Control> Control* Place(Control* control, const char* name, const QRect& geometry) {
+template <typename Control> Control* Positioned(Control* control, const char* name, const QRect& geometry) {
     control->setObjectName(QLatin1String(name));
     control->setGeometry(geometry);
     return control;
@@ -31,14 +31,14 @@ template <typename Control> Control* Place(Control* control, const char* name, c
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                   Qt::Alignment alignment) {
-    auto* label = Place(new QLabel(text, parent), name, geometry);
+    auto* label = Positioned(new QLabel(text, parent), name, geometry);
     label->setAlignment(alignment | Qt::AlignVCenter);
     ui::ShrinkFontToFit(label);
     return label;
 }
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QRect& geometry) {
-    return Place(new QLineEdit(parent), name, geometry);
+    return Positioned(new QLineEdit(parent), name, geometry);
 }
 
 } // namespace
@@ -77,22 +77,22 @@ void frmMP3Player::BuildControls() {
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* Frame1 = Place(new QGroupBox(client), "Frame1", TwipsRect(120, 120, 11055, 4335));
+    auto* Frame1 = Positioned(new QGroupBox(client), "Frame1", TwipsRect(120, 120, 11055, 4335));
 
     auto* Label9 = MakeLabel(Frame1, "Label9", TwipsRect(2880, 240, 3255, 495),
                              QStringLiteral("Dorsk's MP3 Player"), Qt::AlignHCenter);
     Label9->setFont(ui::NamedBoldFont(QStringLiteral("Comic Sans MS"), 15.75));
     ui::ShrinkFontToFit(Label9);
-    Drive1 = Place(new ui::DriveList(Frame1), "Drive1", TwipsRect(120, 360, 2655, 315));
+    Drive1 = Positioned(new ui::DriveList(Frame1), "Drive1", TwipsRect(120, 360, 2655, 315));
     Drive1->setPlaces(ui::SystemPlaces());
-    Dir1 = Place(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
-    File1 = Place(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
+    Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
+    File1 = Positioned(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
     MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255), QStringLiteral("Tiempo Total:"),
               Qt::AlignRight);
     lbTotalTime =
         MakeLabel(Frame1, "lbTotalTime", TwipsRect(3480, 2880, 1335, 255), QString(), Qt::AlignLeft);
-    CmdOpen =
-        Place(new QPushButton(QStringLiteral("A&brir"), Frame1), "CmdOpen", TwipsRect(120, 3000, 1215, 495));
+    CmdOpen = Positioned(new QPushButton(QStringLiteral("A&brir"), Frame1), "CmdOpen",
+                         TwipsRect(120, 3000, 1215, 495));
     MakeLabel(Frame1, "Label88", TwipsRect(1800, 3240, 1575, 255), QStringLiteral("Tiempo Transcurrido:"),
               Qt::AlignRight);
     lbElapsedTime =
@@ -102,8 +102,8 @@ void frmMP3Player::BuildControls() {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(60);
 
-    auto* Frame2 = Place(new QGroupBox(QStringLiteral("Descripción del Archivo:"), Frame1), "Frame2",
-                         TwipsRect(6240, 240, 4695, 3735));
+    auto* Frame2 = Positioned(new QGroupBox(QStringLiteral("Descripción del Archivo:"), Frame1), "Frame2",
+                              TwipsRect(6240, 240, 4695, 3735));
     Label8 =
         MakeLabel(Frame2, "Label8", TwipsRect(1560, 240, 2295, 255), QStringLiteral(" "), Qt::AlignHCenter);
     Label8->setFont(ui::NamedBoldFont(QStringLiteral("MS Sans Serif"), 8.25));
@@ -112,10 +112,10 @@ void frmMP3Player::BuildControls() {
     txtAlbum = MakeTextBox(Frame2, "txtAlbum", TwipsRect(1560, 1200, 2295, 285));
     txtYear = MakeTextBox(Frame2, "txtYear", TwipsRect(1560, 1560, 2295, 285));
     txtComment = MakeTextBox(Frame2, "txtComment", TwipsRect(1560, 1920, 2295, 285));
-    Combo1 = Place(new QComboBox(Frame2), "Combo1", TwipsRect(1560, 2280, 1215, 315));
+    Combo1 = Positioned(new QComboBox(Frame2), "Combo1", TwipsRect(1560, 2280, 1215, 315));
     txtGenreCode = MakeTextBox(Frame2, "txtGenreCode", TwipsRect(3000, 2280, 495, 285));
-    CmdWriteTag = Place(new QPushButton(QStringLiteral("Guardar &Tag"), Frame2), "CmdWriteTag",
-                        TwipsRect(1680, 2880, 1215, 615));
+    CmdWriteTag = Positioned(new QPushButton(QStringLiteral("Guardar &Tag"), Frame2), "CmdWriteTag",
+                             TwipsRect(1680, 2880, 1215, 615));
 
     // The caption labels' access keys move the focus to the box each one names.
     const struct {
@@ -137,7 +137,7 @@ void frmMP3Player::BuildControls() {
 }
 
 QWidget* frmMP3Player::createMediaPlayer1(QWidget* frame) {
-    return Place(new QWidget(frame), "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
+    return Positioned(new QWidget(frame), "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
 }
 
 void frmMP3Player::BuildMenu() {

@@ -14,8 +14,8 @@
 
 namespace {
 
-// A field as its text box shows it: trailing blanks removed, then only the text before a NUL,
-// which is all a text box of the original program could hold.
+// A field as its text box shows it: trailing blanks removed, then only the text before a NUL, so
+// that a NUL-padded field is saved back blank-padded rather than with invisible NULs in the box.
 QString FieldText(std::u16string_view field) {
     const auto end = field.find_last_not_of(u' ');
     field = field.substr(0, end == std::u16string_view::npos ? 0 : end + 1);

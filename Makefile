@@ -18,8 +18,7 @@ build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/app/reproductor-mp3 ]; then exec $(BUILD_DIR)/app/reproductor-mp3; \
-	else echo "Built the tag library; the window is not part of the build yet."; fi
+	exec $(BUILD_DIR)/app/reproductor-mp3
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS) --output-on-failure

@@ -1,0 +1,28 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <csignal>
+
+int main(int argc, char* argv[]) {
+    // A save past the file-size limit then fails with EFBIG and a message instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("reproductor-mp3"));
+    // No application display name: Qt would append it to every window's caption ("Salir — ..."),
+    // and the captions are the program's own texts, exactly as they stand.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/reproductor-mp3.svg")));
+
+    QTranslator qtSpanish;
+    if (qtSpanish.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtSpanish);
+
+    frmMP3Player window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,64 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Starts the real program in an X server, ends it through its own menu and the confirmation.
+class SmokeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsAndEndsAfterConfirmation();
+
+private:
+    // Runs xdotool, bounded in time; the output's first line (a window id for "search").
+    static QString XDoTool(const QStringList& arguments) {
+        QProcess tool;
+        tool.start(QStringLiteral("timeout"),
+                   QStringList{QStringLiteral("20"), QStringLiteral("xdotool")} + arguments);
+        if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+            return {};
+        const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+        return out.isEmpty() ? QStringLiteral("ok") : out.section(QLatin1Char('\n'), 0, 0);
+    }
+    static QString WaitForWindow(const QString& title) {
+        return XDoTool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    }
+};
+
+void SmokeTest::startsAndEndsAfterConfirmation() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(MP3_PROGRAM), QStringList());
+    QVERIFY(program.waitForStarted());
+
+    const QString window = WaitForWindow(QStringLiteral("Reproductor MP3"));
+    QVERIFY2(!window.isEmpty(), "the main window did not map");
+    QCOMPARE(XDoTool({QStringLiteral("getwindowname"), window}), QStringLiteral("Reproductor MP3"));
+    // No window manager here: the focus is given by hand, then the menu's access key is typed.
+    QVERIFY(!XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).isEmpty());
+    QVERIFY(!XDoTool({QStringLiteral("key"), QStringLiteral("alt+s")}).isEmpty());
+
+    const QString question = WaitForWindow(QStringLiteral("Salir"));
+    QVERIFY2(!question.isEmpty(), "the close question did not appear");
+    QCOMPARE(XDoTool({QStringLiteral("getwindowname"), question}), QStringLiteral("Salir"));
+    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(!XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question}).isEmpty());
+    QVERIFY(!XDoTool({QStringLiteral("key"), QStringLiteral("Return")}).isEmpty());
+
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program did not end after Sí");
+    }
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(SmokeTest)
+#include "test_smoke.moc"

@@ -1,0 +1,310 @@
+#include "ui_test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <csignal>
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using test::Harness;
+using test::Trailer;
+
+class TagPanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void loadsTaggedFile();
+    void untaggedFileLeavesNothingOfThePrevious();
+    void nulPaddedFields();
+    void keyboardMoveLoads();
+    void genreCodes_data();
+    void genreCodes();
+    void longTitleSavedAndReloaded();
+    void saveAppendsToUntaggedFile();
+    void saveRefusedWhilePlayerOpen();
+    void saveFailures_data();
+    void saveFailures();
+    void nameThatIsNotUtf8();
+
+private:
+    std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
+    static QString text(const Harness& h, const char* box) { return h.find<QLineEdit>(box)->text(); }
+    static void save(const Harness& h) {
+        QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+    }
+    QTemporaryDir home_;
+};
+
+const std::string Audio(1000, '\x55');
+
+void TagPanelTest::initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void TagPanelTest::cleanup() {
+    for (const auto& entry : fs::directory_iterator(home_.path().toStdString()))
+        fs::remove_all(entry.path());
+}
+
+void TagPanelTest::loadsTaggedFile() {
+    test::WriteBytes(file("tema.mp3"),
+                     Audio + Trailer("Canci\xf3n  con blancos", "Artista", "\xc1lbum", "99", "  nota", 3));
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+    QCOMPARE(h.window->State().CurrentPath.native(), file("tema.mp3"));
+    QCOMPARE(h.find<ui::FileList>("File1")->property("fileName").toString(), QStringLiteral("tema.mp3"));
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Canción  con blancos"));
+    QCOMPARE(text(h, "txtArtist"), QStringLiteral("Artista"));
+    QCOMPARE(text(h, "txtAlbum"), QStringLiteral("Álbum"));
+    QCOMPARE(text(h, "txtYear"), QStringLiteral("99"));
+    QCOMPARE(text(h, "txtComment"), QStringLiteral("  nota"));
+    QCOMPARE(text(h, "txtGenreCode"), QStringLiteral("3"));
+    QCOMPARE(h.find<QComboBox>("Combo1")->currentText(), QStringLiteral("Blues"));
+    QCOMPARE(h.find<QLabel>("Label8")->text(), QString());
+    QVERIFY(h.dialogs->shown.empty());
+}
+
+void TagPanelTest::untaggedFileLeavesNothingOfThePrevious() {
+    test::WriteBytes(file("a.mp3"), Audio + Trailer("Uno", "Dos", "Tres", "2001", "Cuatro", 7));
+    test::WriteBytes(file("b.mp3"), Audio);
+    test::WriteBytes(file("c.mp3"), "TAG corto");
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    for (const QString& untagged : {QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}) {
+        QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
+        QCOMPARE(text(h, "txtTitle"), QStringLiteral("Uno"));
+        QVERIFY(test::ClickFile(files, untagged));
+        for (const char* box : {"txtTitle", "txtArtist", "txtAlbum", "txtYear", "txtComment", "txtGenreCode"})
+            QVERIFY2(text(h, box).isEmpty(), box);
+        QCOMPARE(h.find<QComboBox>("Combo1")->currentIndex(), -1);
+        QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
+    }
+    QVERIFY(h.dialogs->shown.empty());
+}
+
+void TagPanelTest::nulPaddedFields() {
+    test::WriteBytes(file("nul.mp3"),
+                     Trailer("Hola", "a\0b" + std::string(1, '\0'), "", "", "fin  ", 0, '\0'));
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("nul.mp3")));
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Hola"));
+    QCOMPARE(text(h, "txtArtist"), QStringLiteral("a"));
+    QCOMPARE(text(h, "txtAlbum"), QString());
+    // Blanks before the first NUL are not trailing blanks of the field.
+    QCOMPARE(text(h, "txtComment"), QStringLiteral("fin  "));
+
+    save(h);
+    const std::string saved = test::ReadBytes(file("nul.mp3"));
+    QCOMPARE(saved.size(), std::size_t(128));
+    QCOMPARE(saved, Trailer("Hola", "a", "", "", "fin", 0));
+}
+
+void TagPanelTest::keyboardMoveLoads() {
+    test::WriteBytes(file("1.mp3"), Trailer("Primera", "", "", "", "", 0));
+    test::WriteBytes(file("2.mp3"), Trailer("Segunda", "", "", "", "", 0));
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    // Tabbing into the list marks its first file without selecting it; Space selects it.
+    files->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(files, Qt::Key_Space);
+    QCOMPARE(files->property("fileName").toString(), QStringLiteral("1.mp3"));
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Primera"));
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(files->property("fileName").toString(), QStringLiteral("2.mp3"));
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Segunda"));
+    QTest::keyClick(files, Qt::Key_Up);
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Primera"));
+}
+
+void TagPanelTest::genreCodes_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("0: no genre") << 0 << QString();
+    QTest::newRow("3: Blues") << 3 << QStringLiteral("Blues");
+    QTest::newRow("32: the blank byte") << 32 << QStringLiteral("Trance");
+    QTest::newRow("34: last") << 34 << QStringLiteral("Vocal");
+    QTest::newRow("35: beyond the list") << 35 << QString();
+    QTest::newRow("255: ID3v1's none") << 255 << QString();
+}
+
+void TagPanelTest::genreCodes() {
+    QFETCH(int, code);
+    QFETCH(QString, selected);
+    test::WriteBytes(file("g.mp3"), Trailer("G", "", "", "", "", static_cast<unsigned char>(code)));
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
+    QCOMPARE(text(h, "txtGenreCode"), QString::number(code));
+    auto* genres = h.find<QComboBox>("Combo1");
+    QCOMPARE(genres->currentText(), selected);
+    QCOMPARE(genres->currentIndex() == -1, selected.isEmpty());
+
+    // Saved from the list alone: what survives is the list's code, 0 when nothing is selected.
+    save(h);
+    const std::string saved = test::ReadBytes(file("g.mp3"));
+    QCOMPARE(int(static_cast<unsigned char>(saved.back())), selected.isEmpty() ? 0 : code);
+}
+
+void TagPanelTest::longTitleSavedAndReloaded() {
+    test::WriteBytes(file("a.mp3"), Audio + Trailer("Viejo", "Artista", "", "1999", "", 17));
+    test::WriteBytes(file("b.mp3"), Audio);
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
+    auto* title = h.find<QLineEdit>("txtTitle");
+    title->clear();
+    const QString typed = QStringLiteral("Un titulo de treinta y cinco letra");
+    QTest::keyClicks(title, typed + QStringLiteral("s"));
+    QCOMPARE(title->text().size(), 35);
+    auto* year = h.find<QLineEdit>("txtYear");
+    year->clear();
+    QTest::keyClicks(year, QStringLiteral("abcde"));
+    h.find<QComboBox>("Combo1")->setCurrentText(QStringLiteral("Blues"));
+    h.find<QLineEdit>("txtGenreCode")->setText(QStringLiteral("99"));
+    save(h);
+    QVERIFY(h.dialogs->shown.empty());
+
+    const std::string bytes = test::ReadBytes(file("a.mp3"));
+    QCOMPARE(bytes.size(), Audio.size() + 128);
+    QCOMPARE(bytes.substr(0, Audio.size()), Audio);
+    QCOMPARE(bytes.substr(Audio.size() + 93, 4), std::string("abcd"));
+    QCOMPARE(int(bytes.back()), 3);
+
+    QVERIFY(test::ClickFile(files, QStringLiteral("b.mp3")));
+    QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
+    QCOMPARE(title->text(), typed.left(30));
+    QCOMPARE(text(h, "txtArtist"), QStringLiteral("Artista"));
+    QCOMPARE(text(h, "txtYear"), QStringLiteral("abcd"));
+    QCOMPARE(text(h, "txtGenreCode"), QStringLiteral("3"));
+    QCOMPARE(h.find<QComboBox>("Combo1")->currentText(), QStringLiteral("Blues"));
+}
+
+void TagPanelTest::saveAppendsToUntaggedFile() {
+    test::WriteBytes(file("nuevo.mp3"), Audio);
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    QVERIFY(test::ClickFile(files, QStringLiteral("nuevo.mp3")));
+    QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
+    QTest::keyClicks(h.find<QLineEdit>("txtTitle"), QStringLiteral("Nuevo"));
+    h.find<QLineEdit>("txtComment")->setText(QStringLiteral("añadido"));
+    save(h);
+
+    QCOMPARE(test::ReadBytes(file("nuevo.mp3")), Audio + Trailer("Nuevo", "", "", "",
+                                                                 "a\xf1"
+                                                                 "adido",
+                                                                 0));
+    // The panel is not reloaded by a save.
+    QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
+    QVERIFY(test::ClickFile(files, QStringLiteral("nuevo.mp3")));
+    QCOMPARE(h.find<QLabel>("Label8")->text(), QString());
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Nuevo"));
+    QCOMPARE(text(h, "txtComment"), QStringLiteral("añadido"));
+    QCOMPARE(text(h, "txtGenreCode"), QStringLiteral("0"));
+}
+
+void TagPanelTest::saveRefusedWhilePlayerOpen() {
+    const std::string original = Audio + Trailer("Intacto", "", "", "", "", 5);
+    test::WriteBytes(file("abierto.mp3"), original);
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("abierto.mp3")));
+    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
+    h.window->State().PlayerOpen = true;
+    save(h);
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
+    QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
+    QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No puedes guardar en un archivo ya abierto."));
+    QCOMPARE(test::ReadBytes(file("abierto.mp3")), original);
+}
+
+enum class Mishap { NothingSelected, Removed, NowAFolder, NowAFifo, TooLarge };
+
+void TagPanelTest::saveFailures_data() {
+    QTest::addColumn<Mishap>("mishap");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no file selected") << Mishap::NothingSelected << "no hay ningún archivo seleccionado";
+    QTest::newRow("file removed") << Mishap::Removed << "el archivo ya no existe";
+    QTest::newRow("now a folder") << Mishap::NowAFolder << "es una carpeta, no un archivo";
+    QTest::newRow("now a FIFO") << Mishap::NowAFifo
+                                << "no es un archivo normal, sino una carpeta o un dispositivo";
+    QTest::newRow("over the size limit") << Mishap::TooLarge << "el archivo es demasiado grande";
+}
+
+void TagPanelTest::saveFailures() {
+    QFETCH(Mishap, mishap);
+    QFETCH(QString, reason);
+    const std::string path = file("tema.mp3");
+    test::WriteBytes(path, Audio);
+    Harness h;
+    QString named = QString::fromStdString(path);
+    if (mishap == Mishap::NothingSelected)
+        named = home_.path() + "/";
+    else
+        QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+
+    rlimit oldLimit{};
+    switch (mishap) {
+    case Mishap::Removed:
+        fs::remove(path);
+        break;
+    case Mishap::NowAFolder:
+        fs::remove(path);
+        fs::create_directory(path);
+        break;
+    case Mishap::NowAFifo:
+        fs::remove(path);
+        QCOMPARE(::mkfifo(path.c_str(), 0644), 0);
+        break;
+    case Mishap::TooLarge: {
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        rlimit limit = oldLimit;
+        limit.rlim_cur = Audio.size() + 64;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        break;
+    }
+    case Mishap::NothingSelected:
+        break;
+    }
+    const auto before = fs::status(path).type();
+    save(h);
+    if (mishap == Mishap::TooLarge)
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
+    QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
+    QCOMPARE(h.dialogs->shown[0].text,
+             QStringLiteral("No se pudo guardar el tag en «%1»: %2.").arg(named, reason));
+    QCOMPARE(fs::status(path).type(), before);
+    if (before == fs::file_type::regular)
+        QCOMPARE(test::ReadBytes(path), Audio);
+    QCOMPARE(std::distance(fs::directory_iterator(home_.path().toStdString()), fs::directory_iterator()),
+             std::ptrdiff_t(mishap == Mishap::Removed ? 0 : 1));
+}
+
+void TagPanelTest::nameThatIsNotUtf8() {
+    const std::string name = "can\xe7i\xf3n.mp3"; // windows-1252 bytes, not UTF-8
+    test::WriteBytes(file(name), Audio + Trailer("Antigua", "", "", "", "", 0));
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    const QStringList listed = test::ListedNames(files);
+    QCOMPARE(listed.size(), 1);
+    QVERIFY(test::ClickFile(files, listed.front()));
+    QCOMPARE(h.window->State().CurrentPath.native(), file(name));
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Antigua"));
+    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Renovada"));
+    save(h);
+    QVERIFY(h.dialogs->shown.empty());
+    QCOMPARE(test::ReadBytes(file(name)), Audio + Trailer("Renovada", "", "", "", "", 0));
+}
+
+QTEST_MAIN(TagPanelTest)
+#include "test_tag_panel.moc"

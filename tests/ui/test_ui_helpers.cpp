@@ -1,0 +1,78 @@
+#include "tag/trailer.h"
+#include "ui/compose_selected_path.h"
+#include "ui/save_failure_text.h"
+
+#include <QTest>
+
+#include <cerrno>
+
+class UiHelpersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void composeSelectedPath_data();
+    void composeSelectedPath();
+    void composeKeepsNativeBytes();
+    void saveFailureReason_data();
+    void saveFailureReason();
+};
+
+void UiHelpersTest::composeSelectedPath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("root") << "/"
+                          << "tema.mp3"
+                          << "/tema.mp3";
+    QTest::newRow("folder") << "/home/ana/Música"
+                            << "tema.mp3"
+                            << "/home/ana/Música/tema.mp3";
+    QTest::newRow("folder ending in /") << "/home/ana/"
+                                        << "tema.mp3"
+                                        << "/home/ana/tema.mp3";
+    QTest::newRow("no file selected") << "/home/ana/Música"
+                                      << ""
+                                      << "/home/ana/Música/";
+}
+
+void UiHelpersTest::composeSelectedPath() {
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    const auto composed = ui::ComposeSelectedPath(folder.toStdString(), file.toStdString());
+    QCOMPARE(QString::fromStdString(composed.native()), expected);
+}
+
+void UiHelpersTest::composeKeepsNativeBytes() {
+    const std::string latin1Name = "can\xe7i\xf3n.mp3"; // not valid UTF-8
+    QCOMPARE(ui::ComposeSelectedPath("/m\xfasica", latin1Name).native(), "/m\xfasica/" + latin1Name);
+}
+
+void UiHelpersTest::saveFailureReason_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("tagCategory");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing") << ENOENT << false << "el archivo ya no existe";
+    QTest::newRow("no permission") << EACCES << false << "no tiene permiso para modificar el archivo";
+    QTest::newRow("not permitted") << EPERM << false << "no tiene permiso para modificar el archivo";
+    QTest::newRow("read-only disk") << EROFS << false << "el disco es de solo lectura";
+    QTest::newRow("folder") << EISDIR << false << "es una carpeta, no un archivo";
+    QTest::newRow("disk full") << ENOSPC << false << "el disco está lleno";
+    QTest::newRow("quota") << EDQUOT << false << "el disco está lleno";
+    QTest::newRow("too large") << EFBIG << false << "el archivo es demasiado grande";
+    QTest::newRow("device") << int(tag::TrailerError::NotARegularFile) << true
+                            << "no es un archivo normal, sino una carpeta o un dispositivo";
+    QTest::newRow("other: the system's text")
+        << EIO << false << QString::fromLocal8Bit(std::system_category().message(EIO));
+}
+
+void UiHelpersTest::saveFailureReason() {
+    QFETCH(int, value);
+    QFETCH(bool, tagCategory);
+    QFETCH(QString, expected);
+    const std::error_code error = tagCategory ? std::error_code(value, tag::TrailerCategory())
+                                              : std::error_code(value, std::system_category());
+    QCOMPARE(ui::SaveFailureReason(error), expected);
+}
+
+QTEST_GUILESS_MAIN(UiHelpersTest)
+#include "test_ui_helpers.moc"

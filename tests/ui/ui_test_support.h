@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ui/file_list.h"
+#include "ui/main_window.h"
+
+#include <QAbstractItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// Answers the window's message boxes and records every one shown.
+class FakeDialogs final : public ui::Dialogs {
+public:
+    struct Shown {
+        QString kind, title, text;
+    };
+    std::vector<Shown> shown;
+    std::deque<bool> answers; // for AskYesNo; "No" when none is left
+    int aboutShown = 0;
+
+    bool AskYesNo(QWidget*, const QString& title, const QString& text) override {
+        shown.push_back({QStringLiteral("question"), title, text});
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowCritical(QWidget*, const QString& title, const QString& text) override {
+        shown.push_back({QStringLiteral("critical"), title, text});
+    }
+    void ShowAbout(QWidget*) override { ++aboutShown; }
+};
+
+// The real window with the fake dialogs, shown so that clicks land where a user's would.
+struct Harness {
+    FakeDialogs* dialogs = nullptr;
+    int endProgramCalls = 0;
+    std::unique_ptr<frmMP3Player> window;
+
+    Harness() {
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        ui::Seams seams;
+        seams.dialogs = std::move(fake);
+        seams.endProgram = [this] {
+            ++endProgramCalls;
+        };
+        window = std::make_unique<frmMP3Player>(std::move(seams));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <typename T> T* find(const char* name) const {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+};
+
+// A 128-byte trailer from raw field bytes; fields shorter than their width are padded with `pad`.
+inline std::string Trailer(const std::string& title, const std::string& artist, const std::string& album,
+                           const std::string& year, const std::string& comment, unsigned char genre,
+                           char pad = ' ') {
+    std::string block = "TAG";
+    for (const auto& [text, width] :
+         {std::pair{title, 30}, {artist, 30}, {album, 30}, {year, 4}, {comment, 30}})
+        block += (text + std::string(30, pad)).substr(0, static_cast<std::size_t>(width));
+    block += static_cast<char>(genre);
+    return block;
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline QStringList ListedNames(const ui::FileList* list) {
+    QStringList names;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        names << list->model()->index(row, 0).data().toString();
+    return names;
+}
+
+// Clicks the named file in the file list as a user would.
+inline bool ClickFile(ui::FileList* list, const QString& name) {
+    const int row = ListedNames(list).indexOf(name);
+    if (row < 0)
+        return false;
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    return true;
+}
+
+} // namespace test

@@ -1,0 +1,59 @@
+#include "ui/about_box.h"
+
+#include "ui/fonts.h"
+#include "ui/twips.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+frmAcerca::frmAcerca(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmAcerca"));
+    setWindowTitle(QStringLiteral("Acerca de Dorsk's MP3 Player"));
+    setFixedSize(ui::Twips(7365), ui::Twips(3825));
+    setModal(true);
+    setFont(ui::LayoutFont(font()));
+
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(ui::TwipsRect(720, 480, 480, 480));
+    image->setPixmap(QIcon(QStringLiteral(":/icons/reproductor-mp3.svg")).pixmap(QSize(32, 32)));
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* description = new QLabel(this);
+    description->setObjectName(QStringLiteral("Label1"));
+    description->setGeometry(ui::TwipsRect(1320, 240, 3735, 615));
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    description->setText(QStringLiteral("Reproductor Básico de Archivos MP3.\n"
+                                        "Versión 1.0. Software libre, licencia GPL 3+."));
+
+    auto* accept = new QPushButton(QStringLiteral("&Aceptar"), this);
+    accept->setObjectName(QStringLiteral("Command1"));
+    accept->setGeometry(ui::TwipsRect(3120, 3120, 1215, 495));
+    accept->setDefault(true);
+    connect(accept, &QPushButton::clicked, this, &frmAcerca::Command1_Click);
+}
+
+void frmAcerca::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmAcerca::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen = this->screen()) {
+        QRect placed = geometry();
+        placed.moveCenter(screen->availableGeometry().center());
+        setGeometry(placed);
+    }
+}
+
+void frmAcerca::Command1_Click() {
+    accept();
+}

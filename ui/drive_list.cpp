@@ -1,0 +1,55 @@
+#include "ui/drive_list.h"
+
+#include "ui/folder_listing.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace ui {
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::driveChanged);
+}
+
+void DriveList::setPlaces(std::vector<Place> places) {
+    const QSignalBlocker blocker(this);
+    clear();
+    entries_.clear();
+    for (auto& place : places) {
+        addItem(place.label);
+        std::filesystem::path top = place.top;
+        entries_.push_back({std::move(place), std::move(top)});
+    }
+}
+
+QString DriveList::drive() const {
+    return currentIndex() < 0 ? QString() : DisplayText(currentTop());
+}
+
+void DriveList::setDrive(const QString& top) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [&](const Entry& entry) { return DisplayText(entry.place.top) == top; });
+    if (it != entries_.end())
+        setCurrentIndex(static_cast<int>(it - entries_.begin()));
+}
+
+std::filesystem::path DriveList::currentFolder() const {
+    return currentIndex() < 0 ? std::filesystem::path() : entries_[currentIndex()].lastFolder;
+}
+
+std::filesystem::path DriveList::currentTop() const {
+    return currentIndex() < 0 ? std::filesystem::path() : entries_[currentIndex()].place.top;
+}
+
+void DriveList::rememberFolder(const std::filesystem::path& folder) {
+    if (currentIndex() < 0)
+        return;
+    Entry& entry = entries_[currentIndex()];
+    const auto [topEnd, folderAt] =
+        std::mismatch(entry.place.top.begin(), entry.place.top.end(), folder.begin(), folder.end());
+    if (topEnd == entry.place.top.end())
+        entry.lastFolder = folder;
+}
+
+} // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/folder_listing.h"
+
+#include <QListView>
+
+#include <filesystem>
+
+namespace ui {
+
+class FileListModel;
+
+// The file list: the MP3 files of one folder. fileClicked() is raised when the user clicks a file
+// or moves the selection with the keyboard.
+class FileList : public QListView {
+    Q_OBJECT
+    Q_PROPERTY(QString path READ path NOTIFY pathChanged)
+    Q_PROPERTY(QString fileName READ fileName)
+
+public:
+    explicit FileList(QWidget* parent = nullptr);
+
+    QString path() const;
+    QString fileName() const;
+
+    const std::filesystem::path& nativePath() const { return folder_; }
+    // The selected file's native name, without folder; empty while nothing is selected.
+    std::filesystem::path nativeFileName() const;
+
+    // Lists the MP3 files of `folder`; nothing is selected afterwards.
+    void setNativePath(const std::filesystem::path& folder);
+
+signals:
+    void pathChanged();
+    void fileClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    const ListedName* selectedEntry() const;
+
+    FileListModel* model_;
+    std::filesystem::path folder_;
+};
+
+} // namespace ui

@@ -1,0 +1,177 @@
+#include "ui/main_window.h"
+
+#include "ui/directory_list.h"
+#include "ui/drive_list.h"
+#include "ui/file_list.h"
+#include "ui/fonts.h"
+#include "ui/message_box_dialogs.h"
+#include "ui/system_places.h"
+#include "ui/twips.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+using ui::TwipsRect;
+
+template <typename Control> Control* Positioned(Control* control, const char* name, const QRect& geometry) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
+                  Qt::Alignment alignment) {
+    auto* label = Positioned(new QLabel(text, parent), name, geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    ui::ShrinkFontToFit(label);
+    return label;
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QRect& geometry) {
+    return Positioned(new QLineEdit(parent), name, geometry);
+}
+
+} // namespace
+
+frmMP3Player::frmMP3Player(QWidget* parent) : frmMP3Player(ui::Seams{}, parent) {}
+
+frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      seams_(std::move(seams)) {
+    if (!seams_.dialogs)
+        seams_.dialogs = std::make_unique<ui::MessageBoxDialogs>();
+    if (!seams_.endProgram)
+        seams_.endProgram = [] {
+            QCoreApplication::exit(0);
+        };
+
+    setObjectName(QStringLiteral("frmMP3Player"));
+    setWindowTitle(QStringLiteral("Reproductor MP3"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/reproductor-mp3.svg")));
+    setFont(ui::LayoutFont(font()));
+    BuildControls();
+    BuildMenu();
+    SetTabOrder();
+    ConnectHandlers();
+    Timer1->start();
+    Form_Load();
+    PlaceAtScreenCentre();
+}
+
+frmMP3Player::~frmMP3Player() = default;
+
+void frmMP3Player::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setFixedSize(ui::Twips(11370), ui::Twips(4620));
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* Frame1 = Positioned(new QGroupBox(client), "Frame1", TwipsRect(120, 120, 11055, 4335));
+
+    auto* Label9 = MakeLabel(Frame1, "Label9", TwipsRect(2880, 240, 3255, 495),
+                             QStringLiteral("Dorsk's MP3 Player"), Qt::AlignHCenter);
+    Label9->setFont(ui::NamedBoldFont(QStringLiteral("Comic Sans MS"), 15.75));
+    ui::ShrinkFontToFit(Label9);
+    Drive1 = Positioned(new ui::DriveList(Frame1), "Drive1", TwipsRect(120, 360, 2655, 315));
+    Drive1->setPlaces(ui::SystemPlaces());
+    Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
+    File1 = Positioned(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
+    MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255), QStringLiteral("Tiempo Total:"),
+              Qt::AlignRight);
+    lbTotalTime =
+        MakeLabel(Frame1, "lbTotalTime", TwipsRect(3480, 2880, 1335, 255), QString(), Qt::AlignLeft);
+    CmdOpen = Positioned(new QPushButton(QStringLiteral("A&brir"), Frame1), "CmdOpen",
+                         TwipsRect(120, 3000, 1215, 495));
+    MakeLabel(Frame1, "Label88", TwipsRect(1800, 3240, 1575, 255), QStringLiteral("Tiempo Transcurrido:"),
+              Qt::AlignRight);
+    lbElapsedTime =
+        MakeLabel(Frame1, "lbElapsedTime", TwipsRect(3480, 3240, 1215, 255), QString(), Qt::AlignLeft);
+    MediaPlayer1 = createMediaPlayer1(Frame1);
+    Timer1 = new QTimer(Frame1);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60);
+
+    auto* Frame2 = Positioned(new QGroupBox(QStringLiteral("Descripción del Archivo:"), Frame1), "Frame2",
+                              TwipsRect(6240, 240, 4695, 3735));
+    Label8 =
+        MakeLabel(Frame2, "Label8", TwipsRect(1560, 240, 2295, 255), QStringLiteral(" "), Qt::AlignHCenter);
+    Label8->setFont(ui::NamedBoldFont(QStringLiteral("MS Sans Serif"), 8.25));
+    txtTitle = MakeTextBox(Frame2, "txtTitle", TwipsRect(1560, 480, 2295, 285));
+    txtArtist = MakeTextBox(Frame2, "txtArtist", TwipsRect(1560, 840, 2295, 285));
+    txtAlbum = MakeTextBox(Frame2, "txtAlbum", TwipsRect(1560, 1200, 2295, 285));
+    txtYear = MakeTextBox(Frame2, "txtYear", TwipsRect(1560, 1560, 2295, 285));
+    txtComment = MakeTextBox(Frame2, "txtComment", TwipsRect(1560, 1920, 2295, 285));
+    Combo1 = Positioned(new QComboBox(Frame2), "Combo1", TwipsRect(1560, 2280, 1215, 315));
+    txtGenreCode = MakeTextBox(Frame2, "txtGenreCode", TwipsRect(3000, 2280, 495, 285));
+    CmdWriteTag = Positioned(new QPushButton(QStringLiteral("Guardar &Tag"), Frame2), "CmdWriteTag",
+                             TwipsRect(1680, 2880, 1215, 615));
+
+    // The caption labels' access keys move the focus to the box each one names.
+    const struct {
+        const char* name;
+        QRect geometry;
+        const char* caption;
+        QWidget* buddy;
+    } captions[] = {
+        {"Label1", TwipsRect(600, 480, 855, 255), "&Título:", txtTitle},
+        {"Label2", TwipsRect(600, 840, 855, 255), "&Artista:", txtArtist},
+        {"Label3", TwipsRect(600, 1200, 855, 255), "Á&lbum:", txtAlbum},
+        {"Label4", TwipsRect(600, 1560, 855, 255), "A&ño:", txtYear},
+        {"Label5", TwipsRect(360, 1920, 1095, 255), "&Comentarios:", txtComment},
+        {"Label6", TwipsRect(600, 2280, 855, 255), "&Género:", Combo1},
+    };
+    for (const auto& caption : captions)
+        MakeLabel(Frame2, caption.name, caption.geometry, QString::fromUtf8(caption.caption), Qt::AlignRight)
+            ->setBuddy(caption.buddy);
+}
+
+QWidget* frmMP3Player::createMediaPlayer1(QWidget* frame) {
+    return Positioned(new QWidget(frame), "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
+}
+
+void frmMP3Player::BuildMenu() {
+    MnuAcercade = menuBar()->addAction(QStringLiteral("Acerca de..."));
+    MnuAcercade->setObjectName(QStringLiteral("MnuAcercade"));
+    MnuSalir = menuBar()->addAction(QStringLiteral("&Salir"));
+    MnuSalir->setObjectName(QStringLiteral("MnuSalir"));
+}
+
+void frmMP3Player::SetTabOrder() {
+    QWidget* const order[] = {MediaPlayer1, CmdOpen,    Drive1,  Dir1,     File1,     CmdWriteTag, Combo1,
+                              txtGenreCode, txtComment, txtYear, txtAlbum, txtArtist, txtTitle};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void frmMP3Player::ConnectHandlers() {
+    connect(MnuAcercade, &QAction::triggered, this, &frmMP3Player::MnuAcercade_Click);
+    connect(MnuSalir, &QAction::triggered, this, &frmMP3Player::MnuSalir_Click);
+    connect(Drive1, &ui::DriveList::driveChanged, this, &frmMP3Player::Drive1_Change);
+    connect(Dir1, &ui::DirectoryList::pathChanged, this, &frmMP3Player::Dir1_Change);
+    connect(File1, &ui::FileList::fileClicked, this, &frmMP3Player::File1_Click);
+    connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
+}
+
+void frmMP3Player::PlaceAtScreenCentre() {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    ensurePolished();
+    layout()->activate();
+    adjustSize();
+    QRect placed(QPoint(), size());
+    placed.moveCenter(screen->availableGeometry().center());
+    // The client area is centred: the window system's frame is not known before the window maps.
+    setGeometry(placed);
+}

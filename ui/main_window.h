@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/seams.h"
+#include "ui/window_state.h"
+
+#include <QMainWindow>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace ui {
+class DirectoryList;
+class DriveList;
+class FileList;
+} // namespace ui
+
+// The program's one main window: the browser on the left, the tag panel on the right, the player
+// area at the bottom left, and a menu with the About box and the way out.
+class frmMP3Player : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmMP3Player(QWidget* parent = nullptr);
+    explicit frmMP3Player(ui::Seams seams, QWidget* parent = nullptr);
+    ~frmMP3Player() override;
+
+    ui::WindowState& State() { return state_; }
+    const ui::WindowState& State() const { return state_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void SetTabOrder();
+    void ConnectHandlers();
+    void PlaceAtScreenCentre();
+    QWidget* createMediaPlayer1(QWidget* frame);
+
+    void Form_Load();
+    bool Form_Unload(); // true when the user confirmed the end of the program
+    void MnuAcercade_Click();
+    void MnuSalir_Click();
+
+    void Drive1_Change();
+    void Dir1_Change();
+
+    void ClearTagFields();
+    void File1_Click();
+    void CmdWriteTag_Click();
+    void ShowSaveFailure(const QString& reason);
+
+    ui::Seams seams_;
+    ui::WindowState state_;
+
+    ui::DriveList* Drive1 = nullptr;
+    ui::DirectoryList* Dir1 = nullptr;
+    ui::FileList* File1 = nullptr;
+    QPushButton* CmdOpen = nullptr;
+    QLabel* lbTotalTime = nullptr;
+    QLabel* lbElapsedTime = nullptr;
+    QWidget* MediaPlayer1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    QLabel* Label8 = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QLineEdit* txtArtist = nullptr;
+    QLineEdit* txtAlbum = nullptr;
+    QLineEdit* txtYear = nullptr;
+    QLineEdit* txtComment = nullptr;
+    QLineEdit* txtGenreCode = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QPushButton* CmdWriteTag = nullptr;
+
+    QAction* MnuAcercade = nullptr;
+    QAction* MnuSalir = nullptr;
+};

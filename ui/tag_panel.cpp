@@ -1,0 +1,84 @@
+#include "ui/main_window.h"
+
+#include "tag/genres.h"
+#include "tag/trailer.h"
+#include "ui/compose_selected_path.h"
+#include "ui/directory_list.h"
+#include "ui/file_list.h"
+#include "ui/folder_listing.h"
+#include "ui/save_failure_text.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// A field as its text box shows it: trailing blanks removed, then only the text before a NUL, so
+// that a NUL-padded field is saved back blank-padded rather than with invisible NULs in the box.
+QString FieldText(std::u16string_view field) {
+    const auto end = field.find_last_not_of(u' ');
+    field = field.substr(0, end == std::u16string_view::npos ? 0 : end + 1);
+    field = field.substr(0, field.find(u'\0'));
+    return QString::fromUtf16(field.data(), static_cast<qsizetype>(field.size()));
+}
+
+} // namespace
+
+void frmMP3Player::ClearTagFields() {
+    Label8->setText(QString());
+    for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode})
+        box->setText(QString());
+    Combo1->setCurrentIndex(-1);
+}
+
+void frmMP3Player::File1_Click() {
+    ClearTagFields();
+    state_.CurrentPath = ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
+    const std::optional<tag::TagRecord> record = tag::ReadTrailer(state_.CurrentPath);
+    if (!record) {
+        Label8->setText(QStringLiteral("No tag"));
+        return;
+    }
+    txtTitle->setText(FieldText(record->Title));
+    txtArtist->setText(FieldText(record->Artist));
+    txtAlbum->setText(FieldText(record->Album));
+    txtYear->setText(FieldText(record->Year));
+    txtComment->setText(FieldText(record->Comment));
+
+    txtGenreCode->setText(QString::number(record->Genre));
+    const int position = tag::GenrePositionFor(txtGenreCode->text().toInt());
+    // A code the list has no place for selects nothing.
+    if (position >= 0 && position < Combo1->count())
+        Combo1->setCurrentIndex(position);
+}
+
+void frmMP3Player::CmdWriteTag_Click() {
+    if (state_.PlayerOpen) {
+        seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"),
+                                     QStringLiteral("No puedes guardar en un archivo ya abierto."));
+        return;
+    }
+    state_.CurrentPath = ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
+    // With no file selected the composed path names the folder itself.
+    if (File1->nativeFileName().empty()) {
+        ShowSaveFailure(QStringLiteral("no hay ningún archivo seleccionado"));
+        return;
+    }
+    tag::TagRecord record;
+    record.Id = u"TAG";
+    record.Title = txtTitle->text().toStdU16String();
+    record.Artist = txtArtist->text().toStdU16String();
+    record.Album = txtAlbum->text().toStdU16String();
+    record.Year = txtYear->text().toStdU16String();
+    record.Comment = txtComment->text().toStdU16String();
+    record.Genre = tag::GenreCodeFor(Combo1->currentIndex());
+    if (const std::error_code error = tag::WriteTrailer(state_.CurrentPath, record))
+        ShowSaveFailure(ui::SaveFailureReason(error));
+}
+
+void frmMP3Player::ShowSaveFailure(const QString& reason) {
+    seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"),
+                                 QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
+                                     .arg(ui::DisplayText(state_.CurrentPath), reason));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+#include <filesystem>
+
+namespace ui {
+
+// The little state the panels of the main window share.
+struct WindowState {
+    QStringList GenreNames;
+    std::int16_t Minutes = 0;
+    std::int16_t Seconds = 0;
+    std::filesystem::path CurrentPath; // native bytes: names that are not valid UTF-8 survive
+    bool PlayerOpen = false;
+};
+
+} // namespace ui

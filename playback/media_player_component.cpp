@@ -1,5 +1,6 @@
 #include "playback/media_player_component.h"
 
+#include "playback/file_source.h"
 #include "playback/playback_failure.h"
 
 #include <QAudioOutput>
@@ -8,8 +9,12 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <initializer_list>
+#include <utility>
 
 namespace playback {
 namespace {
@@ -35,17 +40,6 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, QStyle::StandardPi
     button->setToolTip(toolTip);
     button->setAutoRaise(true);
     return button;
-}
-
-// The URL is built from the name's bytes, so a name that is not valid UTF-8 still opens.
-QUrl FileUrl(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) {
-        absolute = path;
-    }
-    const QByteArray bytes = QByteArray::fromStdString(absolute.native());
-    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 bool IsLoaded(QMediaPlayer::MediaStatus status) {
@@ -100,11 +94,7 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     layout->addWidget(volume);
     layout->addWidget(mute);
 
-    for (QWidget* control :
-         {static_cast<QWidget*>(playPause), static_cast<QWidget*>(stop), static_cast<QWidget*>(seek),
-          static_cast<QWidget*>(volume), static_cast<QWidget*>(mute)}) {
-        control->setEnabled(false);
-    }
+    SetControlsEnabled(false);
 
     // Space belongs to the play/pause toggle wherever the focus is inside the component.
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
@@ -126,9 +116,11 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
 void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     EnsureBackEnd();
     ++fileGeneration;
+    EndDurationProbe();
     if (path.empty()) {
         player->stop();
         player->setSource(QUrl());
+        source.reset();
         openPath.clear();
         ChangeOpenState(Closed);
         return;
@@ -136,7 +128,9 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     openPath = path;
     ChangeOpenState(Opening);
     player->stop();
-    player->setSource(FileUrl(path));
+    FileSource next(path);
+    player->setSource(next.Url());
+    source = std::move(next);
     OpenWhenReady();
 }
 
@@ -149,7 +143,8 @@ double MediaPlayerComponent::DurationSeconds() const {
 }
 
 double MediaPlayerComponent::PositionSeconds() const {
-    return openState == Closed ? 0.0 : static_cast<double>(player->position()) / 1000.0;
+    // A duration probe plays a little before the file is open; that is not the user's position.
+    return openState != Open ? 0.0 : static_cast<double>(player->position()) / 1000.0;
 }
 
 void MediaPlayerComponent::EnsureBackEnd() {
@@ -162,6 +157,11 @@ void MediaPlayerComponent::EnsureBackEnd() {
     audioOutput->setVolume(static_cast<float>(volume->value()) / 100.0f);
     audioOutput->setMuted(mute->isChecked());
     player->setAudioOutput(audioOutput);
+
+    probeTimeout = new QTimer(this);
+    probeTimeout->setSingleShot(true);
+    probeTimeout->setInterval(3000);
+    connect(probeTimeout, &QTimer::timeout, this, &MediaPlayerComponent::FinishOpening);
 
     connect(player, &QMediaPlayer::mediaStatusChanged, this,
             &MediaPlayerComponent::MediaPlayer_MediaStatusChanged);
@@ -180,26 +180,58 @@ void MediaPlayerComponent::ChangeOpenState(OpenState next) {
     openState = next;
 
     const bool open = next == Open;
-    for (QWidget* control :
-         {static_cast<QWidget*>(playPause), static_cast<QWidget*>(stop), static_cast<QWidget*>(seek),
-          static_cast<QWidget*>(volume), static_cast<QWidget*>(mute)}) {
-        control->setEnabled(open);
-    }
+    SetControlsEnabled(open);
     seek->setRange(0, open ? static_cast<int>(player->duration()) : 0);
     seek->setValue(0);
     emit OpenStateChanged(previous, next);
 }
 
+void MediaPlayerComponent::SetControlsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{playPause, stop, seek, volume, mute}) {
+        control->setEnabled(enabled);
+    }
+}
+
 // The file is reported open only once its duration is known, so that whoever answers the
-// notification reads the right length.
+// notification reads the right length. The back end knows it at load for files with a frame
+// index; for others it estimates it only while playing, so a muted probe plays until it does.
 void MediaPlayerComponent::OpenWhenReady() {
-    if (openState != Opening || !IsLoaded(player->mediaStatus()) || player->duration() <= 0) {
+    if (openState != Opening || !IsLoaded(player->mediaStatus())) {
         return;
     }
+    if (player->duration() > 0) {
+        FinishOpening();
+        return;
+    }
+    if (!probeTimeout->isActive()) {
+        audioOutput->setMuted(true);
+        player->play();
+        probeTimeout->start(); // a file whose length never comes opens with none
+    }
+}
+
+void MediaPlayerComponent::FinishOpening() {
+    if (openState != Opening) {
+        return;
+    }
+    const bool probed = EndDurationProbe();
+    if (probed && !autoStart) {
+        player->pause();
+        player->setPosition(0);
+    }
     ChangeOpenState(Open);
-    if (autoStart) {
+    if (autoStart && player->playbackState() != QMediaPlayer::PlayingState) {
         player->play();
     }
+}
+
+bool MediaPlayerComponent::EndDurationProbe() {
+    if (probeTimeout == nullptr || !probeTimeout->isActive()) {
+        return false;
+    }
+    probeTimeout->stop();
+    audioOutput->setMuted(mute->isChecked());
+    return true;
 }
 
 void MediaPlayerComponent::Fail(QMediaPlayer::Error error) {
@@ -207,6 +239,7 @@ void MediaPlayerComponent::Fail(QMediaPlayer::Error error) {
         return;
     }
     const QString text = FailureText(openPath, error);
+    EndDurationProbe();
     openPath.clear();
     ChangeOpenState(Closed);
     // The back end is left to finish its own signal before it is reset, and the box does not
@@ -218,6 +251,7 @@ void MediaPlayerComponent::Fail(QMediaPlayer::Error error) {
             if (generation == fileGeneration) {
                 player->stop();
                 player->setSource(QUrl());
+                source.reset();
             }
             reportFailure(this, text);
         },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/file_source.h"
 #include "playback/player_component.h"
 
 #include <QMediaPlayer>
@@ -7,9 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 class QAudioOutput;
 class QSlider;
+class QTimer;
 class QToolButton;
 
 namespace playback {
@@ -34,6 +37,9 @@ private:
     void EnsureBackEnd();
     void ChangeOpenState(OpenState next);
     void OpenWhenReady();
+    void FinishOpening();
+    bool EndDurationProbe(); // true when one was running
+    void SetControlsEnabled(bool enabled);
     void Fail(QMediaPlayer::Error error);
 
     void PlayPause_Click();
@@ -56,7 +62,9 @@ private:
     QToolButton* mute;
     QMediaPlayer* player = nullptr;
     QAudioOutput* audioOutput = nullptr;
+    QTimer* probeTimeout = nullptr; // running while a muted probe waits for the duration
 
+    std::optional<FileSource> source; // what the back end has open
     std::filesystem::path openPath;
     OpenState openState = Closed;
     bool autoStart = true;

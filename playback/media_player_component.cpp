@@ -114,6 +114,9 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
 }
 
 void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
+    if (path.empty() && player == nullptr) {
+        return; // nothing was ever opened: closed already, and no back end is needed for it
+    }
     EnsureBackEnd();
     ++fileGeneration;
     EndDurationProbe();

@@ -1,7 +1,10 @@
 #include "playback/media_player_component.h"
+#include "playback/playback_failure.h"
 #include "playback/playback_panel.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -52,6 +55,7 @@ private slots:
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
     void nameThatIsNotUtf8Opens();
+    void failureBoxIsCriticalWithOneAceptar();
     void panelShowsTheTotalOfTheRealFile();
 };
 
@@ -208,6 +212,30 @@ void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
     QVERIFY(f.failures.isEmpty());
     f.MediaPlayer1.SetFileName({});
     fs::remove(oddName); // QTemporaryDir cannot remove a name it cannot spell
+}
+
+void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
+    QString title, text, button;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    qsizetype buttons = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->buttons().size();
+        button = box->buttons().value(0)->text();
+        box->buttons().value(0)->click();
+    });
+    const fs::path path = NotAudio;
+    playback::ShowFailureBox(nullptr, playback::FailureText(path, QMediaPlayer::FormatError));
+    QCOMPARE(title, QStringLiteral("Reproductor MP3"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, 1);
+    QCOMPARE(button, QStringLiteral("Aceptar"));
+    QVERIFY(text.contains(QString::fromStdString(path.string())));
+    QVERIFY(text.contains(QStringLiteral("no es un MP3 válido")));
 }
 
 void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {

@@ -314,7 +314,15 @@ void MediaPlayerComponent::MediaPlayer_DurationChanged(qint64 milliseconds) {
 }
 
 void MediaPlayerComponent::MediaPlayer_PositionChanged(qint64 milliseconds) {
-    if (openState == Open && !seek->isSliderDown()) {
+    if (openState != Open || seek->isSliderDown()) {
+        return;
+    }
+    // The bar is repainted only when its handle moves by a pixel, which keeps playing cheap.
+    const auto pixel = [this](qint64 value) {
+        return QStyle::sliderPositionFromValue(seek->minimum(), seek->maximum(), static_cast<int>(value),
+                                               seek->width());
+    };
+    if (pixel(milliseconds) != pixel(seek->value())) {
         seek->setValue(static_cast<int>(milliseconds));
     }
 }

@@ -1,0 +1,24 @@
+#include "label_window.h"
+
+#include <QLabel>
+#include <QWidget>
+
+void AddPanelLabels(QWidget& window) {
+    window.setWindowTitle(QStringLiteral("Reproductor MP3"));
+    window.resize(753, 330);
+    const struct {
+        const char* name;
+        const char* text;
+        int left, top, width;
+    } labels[] = {
+        {"Label7", "Tiempo Total:", 136, 192, 89},
+        {"lbTotalTime", "", 232, 192, 89},
+        {"Label88", "Tiempo Transcurrido:", 120, 216, 105},
+        {"lbElapsedTime", "", 232, 216, 81},
+    };
+    for (const auto& spec : labels) {
+        auto* label = new QLabel(QString::fromUtf8(spec.text), &window);
+        label->setObjectName(QLatin1String(spec.name));
+        label->setGeometry(spec.left, spec.top, spec.width, 17);
+    }
+}

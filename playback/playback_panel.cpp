@@ -1,0 +1,48 @@
+#include "playback/playback_panel.h"
+
+#include "playback/clock_text.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace playback {
+
+PlaybackPanel::PlaybackPanel(PlayerComponent& MediaPlayer1, QPushButton& CmdOpen, QLabel& lbTotalTime,
+                             QLabel& lbElapsedTime, QTimer& Timer1, PanelState state, QObject* parent)
+    : QObject(parent), MediaPlayer1(MediaPlayer1), CmdOpen(CmdOpen), lbTotalTime(lbTotalTime),
+      lbElapsedTime(lbElapsedTime), state(state) {
+    connect(&CmdOpen, &QPushButton::clicked, this, &PlaybackPanel::CmdOpen_Click);
+    connect(&Timer1, &QTimer::timeout, this, &PlaybackPanel::Timer1_Timer);
+    connect(&MediaPlayer1, &PlayerComponent::OpenStateChanged, this,
+            &PlaybackPanel::MediaPlayer1_OpenStateChange);
+}
+
+void PlaybackPanel::CmdOpen_Click() {
+    // PlayerOpen is left to the component's notification.
+    if (!state.PlayerOpen) {
+        MediaPlayer1.SetFileName(state.CurrentPath);
+        MediaPlayer1.SetAutoStart(false);
+        CmdOpen.setText(QStringLiteral("Close"));
+    } else {
+        MediaPlayer1.SetFileName({});
+        CmdOpen.setText(QStringLiteral("Open"));
+    }
+}
+
+void PlaybackPanel::Timer1_Timer() {
+    const ClockReading reading = ClockText(MediaPlayer1.PositionSeconds());
+    state.Minutes = reading.Minutes;
+    state.Seconds = reading.Seconds;
+    lbElapsedTime.setText(QString::fromStdString(ElapsedClockText(reading)));
+}
+
+void PlaybackPanel::MediaPlayer1_OpenStateChange(int /*previousState*/, int newState) {
+    const ClockReading reading = ClockText(MediaPlayer1.DurationSeconds());
+    state.Minutes = reading.Minutes;
+    state.Seconds = reading.Seconds;
+    lbTotalTime.setText(QString::fromStdString(reading.Text));
+    state.PlayerOpen = newState != Closed;
+}
+
+} // namespace playback

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "playback/player_component.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <filesystem>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace playback {
+
+// The fields of the window's state that the panel reads and writes.
+struct PanelState {
+    std::filesystem::path& CurrentPath;
+    bool& PlayerOpen;
+    std::int16_t& Minutes;
+    std::int16_t& Seconds;
+};
+
+// The open/close button, the two time labels and the timer poll. The window owns every control
+// and starts Timer1 (60 ms, always running); the panel only answers their events.
+class PlaybackPanel : public QObject {
+    Q_OBJECT
+public:
+    PlaybackPanel(PlayerComponent& MediaPlayer1, QPushButton& CmdOpen, QLabel& lbTotalTime,
+                  QLabel& lbElapsedTime, QTimer& Timer1, PanelState state, QObject* parent = nullptr);
+
+    void CmdOpen_Click();
+    void Timer1_Timer();
+    void MediaPlayer1_OpenStateChange(int previousState, int newState);
+
+private:
+    PlayerComponent& MediaPlayer1;
+    QPushButton& CmdOpen;
+    QLabel& lbTotalTime;
+    QLabel& lbElapsedTime;
+    PanelState state;
+};
+
+} // namespace playback

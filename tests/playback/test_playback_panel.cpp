@@ -1,0 +1,201 @@
+#include "playback/playback_panel.h"
+
+#include "playback/clock_text.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the panel asks of the player and answers with the times a test sets.
+class FakePlayer final : public playback::PlayerComponent {
+public:
+    using PlayerComponent::PlayerComponent;
+    void SetFileName(const std::filesystem::path& path) override {
+        calls.push_back("SetFileName:" + path.string());
+    }
+    void SetAutoStart(bool autoStart) override {
+        calls.push_back(autoStart ? "SetAutoStart:true" : "SetAutoStart:false");
+    }
+    double DurationSeconds() const override { return duration; }
+    double PositionSeconds() const override { return position; }
+
+    std::vector<std::string> calls;
+    double duration = 0.0;
+    double position = 0.0;
+};
+
+// The panel with its controls and the window's shared fields.
+struct Fixture {
+    FakePlayer MediaPlayer1;
+    QPushButton CmdOpen{QStringLiteral("A&brir")};
+    QLabel lbTotalTime;
+    QLabel lbElapsedTime;
+    QTimer Timer1;
+    std::filesystem::path CurrentPath;
+    bool PlayerOpen = false;
+    std::int16_t Minutes = 0;
+    std::int16_t Seconds = 0;
+    playback::PlaybackPanel panel{MediaPlayer1,  CmdOpen, lbTotalTime,
+                                  lbElapsedTime, Timer1,  {CurrentPath, PlayerOpen, Minutes, Seconds}};
+};
+
+} // namespace
+
+class PlaybackPanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openAndCloseFollowTheNotification();
+    void emptyPathIsHandedOverAgain();
+    void anotherSelectedFileDoesNotReopen();
+    void totalLabelOnEachNotification_data();
+    void totalLabelOnEachNotification();
+    void elapsedLabelOnEachTick_data();
+    void elapsedLabelOnEachTick();
+    void timerTicksRefreshTheElapsedLabel();
+};
+
+void PlaybackPanelTest::openAndCloseFollowTheNotification() {
+    Fixture f;
+    f.CurrentPath = "/música/canción.mp3";
+    QVERIFY(f.lbTotalTime.text().isEmpty());
+
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    const std::vector<std::string> opened = {"SetFileName:/música/canción.mp3", "SetAutoStart:false"};
+    QCOMPARE(f.MediaPlayer1.calls, opened);
+    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
+    QVERIFY(!f.PlayerOpen); // only the notification opens it
+    QVERIFY(f.lbTotalTime.text().isEmpty());
+
+    f.MediaPlayer1.duration = 125.6;
+    emit f.MediaPlayer1.OpenStateChanged(playback::Closed, playback::Open);
+    QVERIFY(f.PlayerOpen);
+    QCOMPARE(f.lbTotalTime.text(), QStringLiteral("02:06"));
+
+    f.MediaPlayer1.calls.clear();
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QCOMPARE(f.MediaPlayer1.calls, std::vector<std::string>{"SetFileName:"});
+    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));
+    QVERIFY(f.PlayerOpen); // still open until the component reports it closed
+
+    f.MediaPlayer1.duration = 0.0;
+    emit f.MediaPlayer1.OpenStateChanged(playback::Open, playback::Closed);
+    QVERIFY(!f.PlayerOpen);
+    QCOMPARE(f.lbTotalTime.text(), QStringLiteral("00:00"));
+
+    f.MediaPlayer1.calls.clear();
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QCOMPARE(f.MediaPlayer1.calls, opened);
+    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
+}
+
+void PlaybackPanelTest::emptyPathIsHandedOverAgain() {
+    Fixture f;
+    const std::vector<std::string> handedEmpty = {"SetFileName:", "SetAutoStart:false"};
+    for (int click = 0; click < 2; ++click) {
+        f.MediaPlayer1.calls.clear();
+        QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+        QCOMPARE(f.MediaPlayer1.calls, handedEmpty);
+        QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
+        QVERIFY(!f.PlayerOpen);
+    }
+}
+
+// The tag panel reads PlayerOpen to refuse a save: it stays set whichever file is selected.
+void PlaybackPanelTest::anotherSelectedFileDoesNotReopen() {
+    Fixture f;
+    f.CurrentPath = "/m/a.mp3";
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    emit f.MediaPlayer1.OpenStateChanged(playback::Opening, playback::Open);
+
+    f.CurrentPath = "/m/b.mp3";
+    QVERIFY(f.PlayerOpen);
+    f.MediaPlayer1.calls.clear();
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QCOMPARE(f.MediaPlayer1.calls, std::vector<std::string>{"SetFileName:"});
+    QVERIFY(f.PlayerOpen);
+}
+
+void PlaybackPanelTest::totalLabelOnEachNotification_data() {
+    QTest::addColumn<int>("previousState");
+    QTest::addColumn<int>("newState");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("playerOpen");
+
+    QTest::newRow("opening") << 0 << 1 << 0.0 << "00:00" << true;
+    QTest::newRow("open") << 1 << 2 << 125.6 << "02:06" << true;
+    QTest::newRow("closed reports zero") << 2 << 0 << 0.0 << "00:00" << false;
+    QTest::newRow("closed reports a length") << 2 << 0 << 59.5 << "01:00" << false;
+    QTest::newRow("long file") << 1 << 2 << 36000.0 << "600:00" << true;
+    QTest::newRow("any non-zero state is open") << 0 << 7 << 5.0 << "00:05" << true;
+}
+
+void PlaybackPanelTest::totalLabelOnEachNotification() {
+    QFETCH(int, previousState);
+    QFETCH(int, newState);
+    QFETCH(double, duration);
+    QFETCH(QString, total);
+    QFETCH(bool, playerOpen);
+
+    Fixture f;
+    f.PlayerOpen = !playerOpen;
+    f.MediaPlayer1.duration = duration;
+    f.MediaPlayer1.position = 999.0; // the total label never reads the position
+    emit f.MediaPlayer1.OpenStateChanged(previousState, newState);
+    QCOMPARE(f.lbTotalTime.text(), total);
+    QCOMPARE(f.PlayerOpen, playerOpen);
+    const playback::ClockReading expected = playback::ClockText(duration);
+    QCOMPARE(f.Minutes, expected.Minutes);
+    QCOMPARE(f.Seconds, expected.Seconds);
+    QVERIFY(f.lbElapsedTime.text().isEmpty());
+}
+
+void PlaybackPanelTest::elapsedLabelOnEachTick_data() {
+    QTest::addColumn<double>("position");
+    QTest::addColumn<QString>("elapsed");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("secs");
+
+    QTest::newRow("nothing open") << 0.0 << "00:00" << 0 << 0;
+    QTest::newRow("0.4") << 0.4 << "00:00" << 0 << 0;
+    QTest::newRow("0.6") << 0.6 << "00:01" << 0 << 1;
+    QTest::newRow("59.5") << 59.5 << "01:00" << 1 << 0;
+    QTest::newRow("negative") << -3.0 << "00:00" << 0 << -3;
+    QTest::newRow("121:05") << 7265.0 << "121:05" << 121 << 5;
+}
+
+void PlaybackPanelTest::elapsedLabelOnEachTick() {
+    QFETCH(double, position);
+    QFETCH(QString, elapsed);
+    QFETCH(int, minutes);
+    QFETCH(int, secs);
+
+    Fixture f;
+    f.MediaPlayer1.position = position;
+    f.MediaPlayer1.duration = 999.0;                          // the elapsed label never reads the duration
+    QVERIFY(QMetaObject::invokeMethod(&f.Timer1, "timeout")); // one tick
+    QCOMPARE(f.lbElapsedTime.text(), elapsed);
+    QCOMPARE(f.Minutes, minutes);
+    QCOMPARE(f.Seconds, secs);
+    QVERIFY(f.lbTotalTime.text().isEmpty());
+    QVERIFY(!f.PlayerOpen);
+}
+
+void PlaybackPanelTest::timerTicksRefreshTheElapsedLabel() {
+    Fixture f;
+    QVERIFY(f.lbElapsedTime.text().isEmpty());
+    f.Timer1.start(60);
+    QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
+    f.MediaPlayer1.position = 65.2;
+    QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05"));
+}
+
+QTEST_MAIN(PlaybackPanelTest)
+#include "test_playback_panel.moc"

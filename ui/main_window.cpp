@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "playback/media_player_component.h"
+#include "playback/playback_panel.h"
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
@@ -136,8 +138,10 @@ void frmMP3Player::BuildControls() {
             ->setBuddy(caption.buddy);
 }
 
-QWidget* frmMP3Player::createMediaPlayer1(QWidget* frame) {
-    return Positioned(new QWidget(frame), "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
+playback::PlayerComponent* frmMP3Player::createMediaPlayer1(QWidget* frame) {
+    playback::PlayerComponent* component =
+        seams_.makeMediaPlayer1 ? seams_.makeMediaPlayer1(frame) : new playback::MediaPlayerComponent(frame);
+    return Positioned(component, "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
 }
 
 void frmMP3Player::BuildMenu() {
@@ -161,6 +165,10 @@ void frmMP3Player::ConnectHandlers() {
     connect(Dir1, &ui::DirectoryList::pathChanged, this, &frmMP3Player::Dir1_Change);
     connect(File1, &ui::FileList::fileClicked, this, &frmMP3Player::File1_Click);
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
+    // CmdOpen, Timer1 and the component's open-state notification are answered by the playback panel.
+    new playback::PlaybackPanel(*MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
+                                {state_.CurrentPath, state_.PlayerOpen, state_.Minutes, state_.Seconds},
+                                this);
 }
 
 void frmMP3Player::PlaceAtScreenCentre() {

@@ -11,6 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
+namespace playback {
+class PlayerComponent;
+}
+
 namespace ui {
 class DirectoryList;
 class DriveList;
@@ -39,7 +43,7 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
     void PlaceAtScreenCentre();
-    QWidget* createMediaPlayer1(QWidget* frame);
+    playback::PlayerComponent* createMediaPlayer1(QWidget* frame);
 
     void Form_Load();
     bool Form_Unload(); // true when the user confirmed the end of the program
@@ -63,7 +67,7 @@ private:
     QPushButton* CmdOpen = nullptr;
     QLabel* lbTotalTime = nullptr;
     QLabel* lbElapsedTime = nullptr;
-    QWidget* MediaPlayer1 = nullptr;
+    playback::PlayerComponent* MediaPlayer1 = nullptr;
     QTimer* Timer1 = nullptr;
 
     QLabel* Label8 = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/player_component.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,6 +27,8 @@ public:
 struct Seams {
     std::unique_ptr<Dialogs> dialogs;
     std::function<void()> endProgram; // ends the event loop at once
+    // Makes the player component inside `frame`; the real one plays through Qt Multimedia.
+    std::function<playback::PlayerComponent*(QWidget* frame)> makeMediaPlayer1;
 };
 
 } // namespace ui

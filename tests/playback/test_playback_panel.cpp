@@ -1,6 +1,7 @@
 #include "playback/playback_panel.h"
 
 #include "playback/clock_text.h"
+#include "tests/playback/fake_player.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,23 +14,7 @@
 
 namespace {
 
-// Records what the panel asks of the player and answers with the times a test sets.
-class FakePlayer final : public playback::PlayerComponent {
-public:
-    using PlayerComponent::PlayerComponent;
-    void SetFileName(const std::filesystem::path& path) override {
-        calls.push_back("SetFileName:" + path.string());
-    }
-    void SetAutoStart(bool autoStart) override {
-        calls.push_back(autoStart ? "SetAutoStart:true" : "SetAutoStart:false");
-    }
-    double DurationSeconds() const override { return duration; }
-    double PositionSeconds() const override { return position; }
-
-    std::vector<std::string> calls;
-    double duration = 0.0;
-    double position = 0.0;
-};
+using test::FakePlayer;
 
 // The panel with its controls and the window's shared fields.
 struct Fixture {

@@ -182,17 +182,17 @@ void MainWindowTest::namedFonts() {
 
 void MainWindowTest::tabOrder() {
     Harness h;
-    const QStringList expected = {"CmdOpen",     "Drive1",   "Dir1",         "File1",
-                                  "CmdWriteTag", "Combo1",   "txtGenreCode", "txtComment",
-                                  "txtYear",     "txtAlbum", "txtArtist",    "txtTitle"};
+    const QStringList expected = {"MediaPlayer1", "CmdOpen",   "Drive1",       "Dir1",       "File1",
+                                  "CmdWriteTag",  "Combo1",    "txtGenreCode", "txtComment", "txtYear",
+                                  "txtAlbum",     "txtArtist", "txtTitle"};
     h.window->activateWindow();
-    h.find<QWidget>("CmdOpen")->setFocus(Qt::TabFocusReason);
+    h.find<QWidget>("MediaPlayer1")->setFocus(Qt::TabFocusReason);
     QStringList visited;
     for (int i = 0; i <= expected.size(); ++i) {
         visited << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(visited, expected + QStringList{"CmdOpen"});
+    QCOMPARE(visited, expected + QStringList{"MediaPlayer1"});
     QCOMPARE(h.find<QLabel>("Label1")->buddy(), h.find<QWidget>("txtTitle"));
     QCOMPARE(h.find<QLabel>("Label6")->buddy(), h.find<QWidget>("Combo1"));
 }

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,11 +46,12 @@ struct Harness {
     int endProgramCalls = 0;
     std::unique_ptr<frmMP3Player> window;
 
-    Harness() {
+    explicit Harness(std::function<playback::PlayerComponent*(QWidget*)> makeMediaPlayer1 = {}) {
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         ui::Seams seams;
         seams.dialogs = std::move(fake);
+        seams.makeMediaPlayer1 = std::move(makeMediaPlayer1);
         seams.endProgram = [this] {
             ++endProgramCalls;
         };

@@ -1,0 +1,90 @@
+#include "tests/playback/fake_player.h"
+#include "ui_test_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using test::FakePlayer;
+using test::Harness;
+
+// The playback panel as the window wires it: the selected file reaches the player, the player's
+// reports drive the labels and PlayerOpen, and saving waits until the file is closed.
+class WindowPlaybackTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void openCloseFollowsThePlayer();
+    void elapsedLabelFollowsThePosition();
+
+private:
+    std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
+    static Harness WithFake(FakePlayer*& player) {
+        return Harness([&player](QWidget* frame) { return player = new FakePlayer(frame); });
+    }
+    QTemporaryDir home_;
+};
+
+void WindowPlaybackTest::initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+}
+
+void WindowPlaybackTest::openCloseFollowsThePlayer() {
+    const std::string original = std::string(2000, '\x55') + test::Trailer("Tema", "", "", "", "", 3);
+    test::WriteBytes(file("tema.mp3"), original);
+    FakePlayer* player = nullptr;
+    Harness h = WithFake(player);
+    QVERIFY(player);
+    auto* open = h.find<QPushButton>("CmdOpen");
+    auto* total = h.find<QLabel>("lbTotalTime");
+    QCOMPARE(open->text(), QStringLiteral("A&brir"));
+    QCOMPARE(total->text(), QString());
+
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(player->calls,
+             (std::vector<std::string>{"SetFileName:" + file("tema.mp3"), "SetAutoStart:false"}));
+    QCOMPARE(open->text(), QStringLiteral("Close"));
+    QVERIFY(!h.window->State().PlayerOpen); // only the player's report opens it
+
+    player->duration = 125.6;
+    emit player->OpenStateChanged(playback::Closed, playback::Open);
+    QCOMPARE(total->text(), QStringLiteral("02:06"));
+    QVERIFY(h.window->State().PlayerOpen);
+
+    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
+    QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
+    QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No puedes guardar en un archivo ya abierto."));
+    QCOMPARE(test::ReadBytes(file("tema.mp3")), original);
+
+    player->calls.clear();
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(player->calls, std::vector<std::string>{"SetFileName:"});
+    QCOMPARE(open->text(), QStringLiteral("Open"));
+    player->duration = 0;
+    emit player->OpenStateChanged(playback::Open, playback::Closed);
+    QCOMPARE(total->text(), QStringLiteral("00:00"));
+    QVERIFY(!h.window->State().PlayerOpen);
+
+    QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QVERIFY(test::ReadBytes(file("tema.mp3")) != original);
+}
+
+void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
+    FakePlayer* player = nullptr;
+    Harness h = WithFake(player);
+    auto* elapsed = h.find<QLabel>("lbElapsedTime");
+    QCOMPARE(elapsed->text(), QString()); // blank until Timer1's first tick
+    QTRY_COMPARE(elapsed->text(), QStringLiteral("00:00"));
+    player->position = 65.2;
+    QTRY_COMPARE(elapsed->text(), QStringLiteral("01:05"));
+    QCOMPARE(h.window->State().Minutes, std::int16_t(1));
+    QCOMPARE(h.window->State().Seconds, std::int16_t(5));
+}
+
+QTEST_MAIN(WindowPlaybackTest)
+#include "test_window_playback.moc"

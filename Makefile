@@ -4,7 +4,7 @@ BUILD_DIR := $(if $(filter ci,$(PRESET)),build-ci,build)
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench install package clean
+.PHONY: all deps configure build run test bench install package screenshot clean
 
 all: build
 
@@ -31,6 +31,9 @@ install: build
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+screenshot: build
+	scripts/screenshot $(BUILD_DIR)
 
 clean:
 	rm -rf build build-ci

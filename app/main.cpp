@@ -16,6 +16,8 @@ int main(int argc, char* argv[]) {
     // No application display name: Qt would append it to every window's caption ("Salir — ..."),
     // and the captions are the program's own texts, exactly as they stand.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/reproductor-mp3.svg")));
+    // Lets docks and task bars match the window to its menu entry (Wayland has no WM_CLASS).
+    QGuiApplication::setDesktopFileName(QStringLiteral(MP3_APP_ID));
 
     QTranslator qtSpanish;
     if (qtSpanish.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),

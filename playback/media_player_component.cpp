@@ -147,7 +147,7 @@ double MediaPlayerComponent::DurationSeconds() const {
 
 double MediaPlayerComponent::PositionSeconds() const {
     // A duration probe plays a little before the file is open; that is not the user's position.
-    return openState != Open ? 0.0 : static_cast<double>(player->position()) / 1000.0;
+    return openState != Open ? 0.0 : static_cast<double>(lastPosition) / 1000.0;
 }
 
 void MediaPlayerComponent::EnsureBackEnd() {
@@ -222,6 +222,7 @@ void MediaPlayerComponent::FinishOpening() {
         player->pause();
         player->setPosition(0);
     }
+    lastPosition = player->position();
     ChangeOpenState(Open);
     if (autoStart && player->playbackState() != QMediaPlayer::PlayingState) {
         player->play();
@@ -314,6 +315,7 @@ void MediaPlayerComponent::MediaPlayer_DurationChanged(qint64 milliseconds) {
 }
 
 void MediaPlayerComponent::MediaPlayer_PositionChanged(qint64 milliseconds) {
+    lastPosition = milliseconds;
     if (openState != Open || seek->isSliderDown()) {
         return;
     }

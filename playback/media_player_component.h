@@ -66,6 +66,9 @@ private:
 
     std::optional<FileSource> source; // what the back end has open
     std::filesystem::path openPath;
+    // The back end queries its pipeline on every position() call; the 60 ms poll of the window
+    // reads the position it last reported instead (it reports it ten times a second).
+    qint64 lastPosition = 0;
     OpenState openState = Closed;
     bool autoStart = true;
     std::uint64_t fileGeneration = 0; // tells a late failure report from the file given after it

@@ -206,7 +206,8 @@ void MediaPlayerComponent::OpenWhenReady() {
         FinishOpening();
         return;
     }
-    if (!probeTimeout->isActive()) {
+    if (!probing) {
+        probing = true;
         audioOutput->setMuted(true);
         player->play();
         probeTimeout->start(); // a file whose length never comes opens with none
@@ -230,9 +231,10 @@ void MediaPlayerComponent::FinishOpening() {
 }
 
 bool MediaPlayerComponent::EndDurationProbe() {
-    if (probeTimeout == nullptr || !probeTimeout->isActive()) {
+    if (!probing) {
         return false;
     }
+    probing = false;
     probeTimeout->stop();
     audioOutput->setMuted(mute->isChecked());
     return true;

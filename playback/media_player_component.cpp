@@ -147,7 +147,7 @@ double MediaPlayerComponent::DurationSeconds() const {
 
 double MediaPlayerComponent::PositionSeconds() const {
     // A duration probe plays a little before the file is open; that is not the user's position.
-    return openState != Open ? 0.0 : static_cast<double>(player->position()) / 1000.0;
+    return openState != Open ? 0.0 : static_cast<double>(lastPosition) / 1000.0;
 }
 
 void MediaPlayerComponent::EnsureBackEnd() {
@@ -206,7 +206,8 @@ void MediaPlayerComponent::OpenWhenReady() {
         FinishOpening();
         return;
     }
-    if (!probeTimeout->isActive()) {
+    if (!probing) {
+        probing = true;
         audioOutput->setMuted(true);
         player->play();
         probeTimeout->start(); // a file whose length never comes opens with none
@@ -222,6 +223,7 @@ void MediaPlayerComponent::FinishOpening() {
         player->pause();
         player->setPosition(0);
     }
+    lastPosition = player->position();
     ChangeOpenState(Open);
     if (autoStart && player->playbackState() != QMediaPlayer::PlayingState) {
         player->play();
@@ -229,9 +231,10 @@ void MediaPlayerComponent::FinishOpening() {
 }
 
 bool MediaPlayerComponent::EndDurationProbe() {
-    if (probeTimeout == nullptr || !probeTimeout->isActive()) {
+    if (!probing) {
         return false;
     }
+    probing = false;
     probeTimeout->stop();
     audioOutput->setMuted(mute->isChecked());
     return true;
@@ -314,6 +317,7 @@ void MediaPlayerComponent::MediaPlayer_DurationChanged(qint64 milliseconds) {
 }
 
 void MediaPlayerComponent::MediaPlayer_PositionChanged(qint64 milliseconds) {
+    lastPosition = milliseconds;
     if (openState != Open || seek->isSliderDown()) {
         return;
     }

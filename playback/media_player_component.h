@@ -62,11 +62,15 @@ private:
     QToolButton* mute;
     QMediaPlayer* player = nullptr;
     QAudioOutput* audioOutput = nullptr;
-    QTimer* probeTimeout = nullptr; // running while a muted probe waits for the duration
+    QTimer* probeTimeout = nullptr; // ends a probe whose duration never comes
 
     std::optional<FileSource> source; // what the back end has open
     std::filesystem::path openPath;
+    // The back end queries its pipeline on every position() call; the 60 ms poll of the window
+    // reads the position it last reported instead (it reports it ten times a second).
+    qint64 lastPosition = 0;
     OpenState openState = Closed;
+    bool probing = false; // a muted probe plays until the back end knows the duration
     bool autoStart = true;
     std::uint64_t fileGeneration = 0; // tells a late failure report from the file given after it
 };

@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
+#include "ui/program_icon.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("reproductor-mp3"));
     // No application display name: Qt would append it to every window's caption ("Salir — ..."),
     // and the captions are the program's own texts, exactly as they stand.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/reproductor-mp3.svg")));
+    QApplication::setWindowIcon(ui::ProgramIcon());
     // Lets docks and task bars match the window to its menu entry (Wayland has no WM_CLASS).
     QGuiApplication::setDesktopFileName(QStringLiteral(MP3_APP_ID));
 

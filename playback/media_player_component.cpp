@@ -5,6 +5,7 @@
 
 #include <QAudioOutput>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QShortcut>
 #include <QSlider>
@@ -63,6 +64,9 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     setObjectName(QStringLiteral("MediaPlayer1"));
     setFixedSize(329, 41);
     setFocusPolicy(Qt::StrongFocus);
+    // The component draws its own panel, so the seek bar moving while a file plays repaints only
+    // this area and not the frames behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     playPause =
         MakeButton(this, QStringLiteral("PlayPause"), QStyle::SP_MediaPlay, QStringLiteral("Reproducir"));
@@ -111,6 +115,14 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     connect(seek, &QSlider::actionTriggered, this, &MediaPlayerComponent::Seek_ActionTriggered);
     connect(volume, &QSlider::valueChanged, this, &MediaPlayerComponent::Volume_ValueChanged);
     connect(mute, &QToolButton::toggled, this, &MediaPlayerComponent::Mute_Toggled);
+}
+
+void MediaPlayerComponent::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
 void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {

@@ -33,6 +33,9 @@ public:
     double DurationSeconds() const override;
     double PositionSeconds() const override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void EnsureBackEnd();
     void ChangeOpenState(OpenState next);

@@ -3,7 +3,7 @@
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
-#include <QIcon>
+#include "ui/program_icon.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +20,7 @@ frmAcerca::frmAcerca(QWidget* parent)
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(ui::TwipsRect(720, 480, 480, 480));
-    image->setPixmap(QIcon(QStringLiteral(":/icons/reproductor-mp3.svg")).pixmap(QSize(32, 32)));
+    image->setPixmap(ui::ProgramIcon().pixmap(QSize(32, 32)));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* description = new QLabel(this);

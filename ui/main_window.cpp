@@ -7,6 +7,7 @@
 #include "ui/file_list.h"
 #include "ui/fonts.h"
 #include "ui/message_box_dialogs.h"
+#include "ui/program_icon.h"
 #include "ui/system_places.h"
 #include "ui/twips.h"
 
@@ -60,7 +61,7 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
 
     setObjectName(QStringLiteral("frmMP3Player"));
     setWindowTitle(QStringLiteral("Reproductor MP3"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/reproductor-mp3.svg")));
+    setWindowIcon(ui::ProgramIcon());
     setFont(ui::LayoutFont(font()));
     BuildControls();
     BuildMenu();

@@ -16,9 +16,9 @@ void AddPanelLabels(QWidget& window) {
         {"Label88", "Tiempo Transcurrido:", 120, 216, 105},
         {"lbElapsedTime", "", 232, 216, 81},
     };
-    for (const auto& spec : labels) {
-        auto* label = new QLabel(QString::fromUtf8(spec.text), &window);
-        label->setObjectName(QLatin1String(spec.name));
-        label->setGeometry(spec.left, spec.top, spec.width, 17);
+    for (const auto& entry : labels) {
+        auto* label = new QLabel(QString::fromUtf8(entry.text), &window);
+        label->setObjectName(QLatin1String(entry.name));
+        label->setGeometry(entry.left, entry.top, entry.width, 17);
     }
 }

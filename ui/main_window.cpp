@@ -1,3 +1,5 @@
+// frmMP3Player: building the window, its controls, menu and tab order, and wiring the handlers.
+
 #include "ui/main_window.h"
 
 #include "playback/media_player_component.h"

@@ -23,6 +23,14 @@ class FileList;
 
 // The program's one main window: the browser on the left, the tag panel on the right, the player
 // area at the bottom left, and a menu with the About box and the way out.
+//
+// Its definition is split by panel, each file named after the part of the window it holds:
+//   main_window.cpp               the controls, menu, tab order and the wiring of every handler
+//   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
+//   main_window_browser.cpp       Drive1_Change, Dir1_Change
+//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click
+// CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
+// (playback/playback_panel.h), which the window creates in ConnectHandlers.
 class frmMP3Player : public QMainWindow {
     Q_OBJECT
 

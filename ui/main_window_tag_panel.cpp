@@ -1,3 +1,5 @@
+// frmMP3Player, the tag panel: ClearTagFields, File1_Click (load) and CmdWriteTag_Click (save).
+
 #include "ui/main_window.h"
 
 #include "tag/genres.h"

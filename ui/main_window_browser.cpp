@@ -1,3 +1,5 @@
+// frmMP3Player, the file browser: Drive1_Change and Dir1_Change.
+
 #include "ui/main_window.h"
 
 #include "ui/directory_list.h"

@@ -1,3 +1,5 @@
+// frmMP3Player, start-up and exit: Form_Load, Form_Unload (the close question) and the menu.
+
 #include "ui/main_window.h"
 
 #include "tag/genres.h"

@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reproductor-mp3"));
     // No application display name: Qt would append it to every window's caption ("Salir — ..."),
-    // and the captions are the program's own texts, exactly as they stand.
+    // and the captions are the program's own texts, exactly as they stand. The window icon is the
+    // main window's own; the dialogs it parents take it from there.
     // Lets docks and task bars match the window to its menu entry (Wayland has no WM_CLASS).
     QGuiApplication::setDesktopFileName(QStringLiteral(MP3_APP_ID));
 

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int StepTimeoutMs = 10'000;
+// A seek lands on a frame: a little before the position asked for.
+constexpr double SeekSlackSeconds = 0.5;
+constexpr qint64 SeekSlackMs = 500;
 
 long ResidentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -63,7 +66,8 @@ public:
         seek_->setSliderDown(true);
         seek_->setSliderPosition(static_cast<int>(middle * 1000.0));
         seek_->setSliderDown(false);
-        if (!Step("seek", [this, middle] { return component_.PositionSeconds() >= middle; }))
+        if (!Step("seek",
+                  [this, middle] { return component_.PositionSeconds() >= middle - SeekSlackSeconds; }))
             return false;
         component_.SetFileName({});
         return Step("close", [this] { return state_ == playback::Closed; });
@@ -93,7 +97,7 @@ public:
             return false;
         const qint64 middle = player_.duration() / 2;
         player_.setPosition(middle);
-        if (!Step("seek", [this, middle] { return player_.position() >= middle; }))
+        if (!Step("seek", [this, middle] { return player_.position() >= middle - SeekSlackMs; }))
             return false;
         player_.stop();
         player_.setSource(QUrl());

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int StepTimeoutMs = 10'000;
+constexpr int RepressAfterMs = 3'000;
 // A seek lands on a frame: a little before the position asked for.
 constexpr double SeekSlackSeconds = 0.5;
 constexpr qint64 SeekSlackMs = 500;
@@ -43,7 +44,27 @@ bool Step(const char* what, const std::function<bool()>& done) {
     return false;
 }
 
-class ComponentCycle {
+// Presses Play until the file plays. Now and then (about once in 300 cycles, with either player)
+// the back end answers a press with the end of the file at once; such a press is made again, as
+// a user would, and counted.
+class Player {
+public:
+    bool Play(const std::function<void()>& press, const std::function<bool()>& playing) {
+        press();
+        if (!WaitUntil(playing, RepressAfterMs)) {
+            ++represses_;
+            if (!playing())
+                press();
+        }
+        return Step("play", playing);
+    }
+    int Represses() const { return represses_; }
+
+private:
+    int represses_ = 0;
+};
+
+class ComponentCycle : public Player {
 public:
     explicit ComponentCycle(std::filesystem::path file) : file_(std::move(file)) {
         QObject::connect(&component_, &playback::PlayerComponent::OpenStateChanged,
@@ -58,8 +79,7 @@ public:
         component_.SetAutoStart(false);
         if (!Step("open", [this] { return state_ == playback::Open; }))
             return false;
-        playPause_->click();
-        if (!Step("play", [this] { return component_.PositionSeconds() > 0.0; }))
+        if (!Play([this] { playPause_->click(); }, [this] { return component_.PositionSeconds() > 0.0; }))
             return false;
         // A drag of the seek bar's handle to the middle, let go.
         const double middle = component_.DurationSeconds() / 2.0;
@@ -81,7 +101,7 @@ private:
     int state_ = playback::Closed;
 };
 
-class BareCycle {
+class BareCycle : public Player {
 public:
     explicit BareCycle(const std::filesystem::path& file)
         : url_(QUrl::fromLocalFile(QString::fromStdString(file.string()))) {
@@ -90,10 +110,9 @@ public:
 
     bool operator()() {
         player_.setSource(url_);
-        if (!Step("open", [this] { return player_.mediaStatus() == QMediaPlayer::LoadedMedia; }))
+        if (!Step("open", [this] { return IsLoaded(player_.mediaStatus()) && player_.duration() > 0; }))
             return false;
-        player_.play();
-        if (!Step("play", [this] { return player_.position() > 0; }))
+        if (!Play([this] { player_.play(); }, [this] { return player_.position() > 0; }))
             return false;
         const qint64 middle = player_.duration() / 2;
         player_.setPosition(middle);
@@ -105,6 +124,11 @@ public:
     }
 
 private:
+    static bool IsLoaded(QMediaPlayer::MediaStatus status) {
+        return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia ||
+               status == QMediaPlayer::BufferedMedia;
+    }
+
     QUrl url_;
     QMediaPlayer player_;
     QAudioOutput output_;
@@ -117,6 +141,8 @@ template <typename Cycle> int Soak(Cycle& cycle, int cycles) {
         std::printf("%ld\n", ResidentKiB());
         std::fflush(stdout);
     }
+    std::fprintf(stderr, "soak_open_close: Play pressed twice in %d of %d cycles\n", cycle.Represses(),
+                 cycles);
     return 0;
 }
 

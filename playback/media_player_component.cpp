@@ -3,6 +3,7 @@
 #include "playback/file_source.h"
 #include "playback/playback_failure.h"
 #include "playback/player_controls.h"
+#include "playback/stream_length.h"
 
 #include <QVBoxLayout>
 
@@ -63,7 +64,10 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
         Fail(FailureReason::NoBackEnd);
         return;
     }
-    backEnd->Open(std::get<FileSource>(std::move(opened)), 0);
+    auto& source = std::get<FileSource>(opened);
+    // The back end finds the length of a file without a frame index only by playing it.
+    const qint64 estimate = ReadStreamLengthMs(source.Descriptor()).value_or(0);
+    backEnd->Open(std::move(source), estimate);
 }
 
 void MediaPlayerComponent::SetAutoStart(bool start) {

@@ -20,8 +20,7 @@ bool IsLoaded(QMediaPlayer::MediaStatus status) {
 
 FailureReason ReasonFor(QMediaPlayer::Error error) {
     switch (error) {
-    case QMediaPlayer::ResourceError:
-        return FailureReason::Unreadable;
+    case QMediaPlayer::ResourceError: // the file was opened and checked already: its content is at fault
     case QMediaPlayer::FormatError:
         return FailureReason::NotPlayable;
     case QMediaPlayer::AccessDeniedError:

@@ -23,20 +23,12 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(controls);
 
-    connect(controls, &PlayerControls::PlayPauseRequested, this, [this] { backEnd->PlayPause(); });
-    connect(controls, &PlayerControls::StopRequested, this, [this] { backEnd->Stop(); });
-    connect(controls, &PlayerControls::SeekRequested, this,
-            [this](qint64 milliseconds) { backEnd->Seek(milliseconds); });
-    connect(controls, &PlayerControls::VolumeChanged, this, [this](int percent) {
-        if (backEnd) {
-            backEnd->SetVolume(percent);
-        }
-    });
-    connect(controls, &PlayerControls::MutedChanged, this, [this](bool muted) {
-        if (backEnd) {
-            backEnd->SetMuted(muted);
-        }
-    });
+    connect(controls, &PlayerControls::PlayPauseRequested, this,
+            &MediaPlayerComponent::Controls_PlayPauseRequested);
+    connect(controls, &PlayerControls::StopRequested, this, &MediaPlayerComponent::Controls_StopRequested);
+    connect(controls, &PlayerControls::SeekRequested, this, &MediaPlayerComponent::Controls_SeekRequested);
+    connect(controls, &PlayerControls::VolumeChanged, this, &MediaPlayerComponent::Controls_VolumeChanged);
+    connect(controls, &PlayerControls::MutedChanged, this, &MediaPlayerComponent::Controls_MutedChanged);
 }
 
 MediaPlayerComponent::~MediaPlayerComponent() = default;
@@ -121,6 +113,32 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     ChangeOpenState(Closed);
     QMetaObject::invokeMethod(
         this, [this, text] { reportFailure(this, text); }, Qt::QueuedConnection);
+}
+
+// The controls work only while a file is open, so a back end is there for them; volume and mute
+// are set before the first file too, and handed to the back end when it is made.
+void MediaPlayerComponent::Controls_PlayPauseRequested() {
+    backEnd->PlayPause();
+}
+
+void MediaPlayerComponent::Controls_StopRequested() {
+    backEnd->Stop();
+}
+
+void MediaPlayerComponent::Controls_SeekRequested(qint64 milliseconds) {
+    backEnd->Seek(milliseconds);
+}
+
+void MediaPlayerComponent::Controls_VolumeChanged(int percent) {
+    if (backEnd) {
+        backEnd->SetVolume(percent);
+    }
+}
+
+void MediaPlayerComponent::Controls_MutedChanged(bool muted) {
+    if (backEnd) {
+        backEnd->SetMuted(muted);
+    }
 }
 
 void MediaPlayerComponent::BackEnd_Opened() {

@@ -37,6 +37,11 @@ private:
     void ChangeOpenState(OpenState next);
     void Fail(FailureReason reason);
 
+    void Controls_PlayPauseRequested();
+    void Controls_StopRequested();
+    void Controls_SeekRequested(qint64 milliseconds);
+    void Controls_VolumeChanged(int percent);
+    void Controls_MutedChanged(bool muted);
     void BackEnd_Opened() override;
     void BackEnd_Failed(FailureReason reason) override;
     void BackEnd_DurationChanged(qint64 milliseconds) override;

@@ -15,7 +15,8 @@ frmAcerca::frmAcerca(QWidget* parent)
     setWindowTitle(QStringLiteral("Acerca de Dorsk's MP3 Player"));
     setFixedSize(ui::Twips(7365), ui::Twips(3825));
     setModal(true);
-    setFont(ui::LayoutFont(font()));
+    ui::InsertFontStandIns();
+    setFont(ui::LayoutFont());
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));

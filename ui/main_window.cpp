@@ -64,7 +64,8 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     setObjectName(QStringLiteral("frmMP3Player"));
     setWindowTitle(QStringLiteral("Reproductor MP3"));
     setWindowIcon(ui::ProgramIcon());
-    setFont(ui::LayoutFont(font()));
+    ui::InsertFontStandIns();
+    setFont(ui::LayoutFont());
     BuildControls();
     BuildMenu();
     SetTabOrder();

@@ -23,6 +23,7 @@ frmAcerca::frmAcerca(QWidget* parent)
     image->setGeometry(ui::TwipsRect(720, 480, 480, 480));
     image->setPixmap(ui::ProgramIcon().pixmap(QSize(32, 32)));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image->setAccessibleName(QStringLiteral("Icono de Dorsk's MP3 Player"));
 
     auto* description = new QLabel(this);
     description->setObjectName(QStringLiteral("Label1"));
@@ -35,6 +36,7 @@ frmAcerca::frmAcerca(QWidget* parent)
     accept->setObjectName(QStringLiteral("Command1"));
     accept->setGeometry(ui::TwipsRect(3120, 3120, 1215, 495));
     accept->setDefault(true);
+    accept->setAccessibleDescription(QStringLiteral("Cierra esta ventana"));
     connect(accept, &QPushButton::clicked, this, &frmAcerca::Command1_Click);
 }
 

@@ -33,6 +33,9 @@ QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree, const
 DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setColumnCount(1);
+    // Qt's accessible tree keeps even a hidden header as its first child (its focus events count it);
+    // without a label (Qt's default reads "1") it has nothing to announce.
+    setHeaderLabel(QString());
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);

@@ -69,6 +69,7 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     BuildControls();
     BuildMenu();
     SetTabOrder();
+    SetAccessibleNames();
     ConnectHandlers();
     Timer1->start();
     Form_Load();
@@ -93,16 +94,19 @@ void frmMP3Player::BuildControls() {
     Drive1->setPlaces(ui::SystemPlaces());
     Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
     File1 = Positioned(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
-    MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255), QStringLiteral("Tiempo Total:"),
-              Qt::AlignRight);
+    auto* Label7 = MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255),
+                             QStringLiteral("Tiempo Total:"), Qt::AlignRight);
     lbTotalTime =
         MakeLabel(Frame1, "lbTotalTime", TwipsRect(3480, 2880, 1335, 255), QString(), Qt::AlignLeft);
+    // Each time label is announced with its caption (ui/captioned_label_accessible.h).
+    Label7->setBuddy(lbTotalTime);
     CmdOpen = Positioned(new QPushButton(QStringLiteral("A&brir"), Frame1), "CmdOpen",
                          TwipsRect(120, 3000, 1215, 495));
-    MakeLabel(Frame1, "Label88", TwipsRect(1800, 3240, 1575, 255), QStringLiteral("Tiempo Transcurrido:"),
-              Qt::AlignRight);
+    auto* Label88 = MakeLabel(Frame1, "Label88", TwipsRect(1800, 3240, 1575, 255),
+                              QStringLiteral("Tiempo Transcurrido:"), Qt::AlignRight);
     lbElapsedTime =
         MakeLabel(Frame1, "lbElapsedTime", TwipsRect(3480, 3240, 1215, 255), QString(), Qt::AlignLeft);
+    Label88->setBuddy(lbElapsedTime);
     MediaPlayer1 = createMediaPlayer1(Frame1);
     Timer1 = new QTimer(Frame1);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -29,6 +29,7 @@ class FileList;
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
 //   main_window_browser.cpp       Drive1_Change, Dir1_Change
 //   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click
+//   main_window_accessibility.cpp SetAccessibleNames: what screen readers announce
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
 class frmMP3Player : public QMainWindow {
@@ -49,6 +50,7 @@ private:
     void BuildControls();
     void BuildMenu();
     void SetTabOrder();
+    void SetAccessibleNames();
     void ConnectHandlers();
     void PlaceAtScreenCentre();
     playback::PlayerComponent* createMediaPlayer1(QWidget* frame);

@@ -34,6 +34,7 @@ private slots:
     void windowCaptions_data();
     void windowCaptions();
     void aboutCaption();
+    void shrinkIsTheLastResort();
 
 private:
     static void checkCaption(const QLabel* label, qreal points, const QString& family);
@@ -103,6 +104,22 @@ void FontsTest::aboutCaption() {
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     checkCaption(about.findChild<QLabel*>(QStringLiteral("Label1")), 8.25, LayoutFamily());
+}
+
+// Where the system's fallback is wider than the font the layout was drawn for, the caption gets
+// smaller until it fits; a caption that fits keeps its size.
+void FontsTest::shrinkIsTheLastResort() {
+    QLabel label(QStringLiteral("Tiempo &Transcurrido:"));
+    label.setFont(ui::LayoutFont());
+    const int needed = QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("Tiempo Transcurrido:"));
+    label.resize(needed, 17);
+    ui::ShrinkFontToFit(&label);
+    QCOMPARE(label.font().pointSizeF(), 8.25);
+    label.resize(needed * 4 / 5, 17);
+    ui::ShrinkFontToFit(&label);
+    QVERIFY(label.font().pointSizeF() < 8.25);
+    QVERIFY(QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("Tiempo Transcurrido:")) <=
+            label.width());
 }
 
 void FontsTest::checkCaption(const QLabel* label, qreal points, const QString& family) {

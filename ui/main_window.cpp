@@ -4,6 +4,7 @@
 
 #include "playback/media_player_component.h"
 #include "playback/playback_panel.h"
+#include "ui/captioned_label_accessible.h"
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
@@ -65,6 +66,8 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     setWindowTitle(QStringLiteral("Reproductor MP3"));
     setWindowIcon(ui::ProgramIcon());
     ui::InsertFontStandIns();
+    // Before any control exists: Qt picks a control's accessible interface once, when first asked.
+    ui::InstallCaptionedLabelAccessible();
     setFont(ui::LayoutFont());
     BuildControls();
     BuildMenu();

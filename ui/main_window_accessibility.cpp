@@ -1,6 +1,5 @@
 // frmMP3Player: what screen readers announce for the controls whose caption does not say it.
 
-#include "ui/captioned_label_accessible.h"
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
@@ -26,8 +25,6 @@ void Describe(QWidget* control, const QString& name, const QString& description)
 // The tag boxes and Combo1 are named by their caption labels (their buddies), the buttons by their
 // captions, lbTotalTime and lbElapsedTime by their captions followed by the time they show.
 void frmMP3Player::SetAccessibleNames() {
-    ui::InstallCaptionedLabelAccessible();
-
     Describe(
         Drive1, QStringLiteral("Unidad"),
         QStringLiteral(

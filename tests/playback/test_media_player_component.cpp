@@ -218,11 +218,15 @@ void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
     QString title, text, button;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     qsizetype buttons = 0;
-    // Only records and closes: a failed check in here would leave the box open and the test hung.
-    QTimer::singleShot(0, this, [&] {
+    // Waits for the box, then only records and closes it: a failed check in here would leave the box
+    // open and the test hung.
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr)
             return;
+        answer.stop();
         shown = QString::fromLatin1(modal->metaObject()->className());
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box == nullptr) {
@@ -240,6 +244,7 @@ void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
             box->done(0);
         }
     });
+    answer.start();
     const fs::path path = NotAudio;
     playback::ShowFailureBox(nullptr, playback::FailureText(path, QMediaPlayer::FormatError));
     QCOMPARE(shown, QStringLiteral("QMessageBox"));

@@ -30,7 +30,7 @@ frmAcerca::frmAcerca(QWidget* parent)
     description->setGeometry(ui::TwipsRect(1320, 240, 3735, 615));
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->setText(QStringLiteral("Reproductor Básico de Archivos MP3.\n"
-                                        "Versión 1.0. Software libre, licencia GPL 3+."));
+                                        "Versión " MP3_VERSION ". Software libre, licencia GPL 3+."));
 
     auto* accept = new QPushButton(QStringLiteral("&Aceptar"), this);
     accept->setObjectName(QStringLiteral("Command1"));

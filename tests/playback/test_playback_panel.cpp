@@ -1,7 +1,7 @@
 #include "playback/playback_panel.h"
 
-#include "playback/clock_text.h"
-#include "tests/playback/fake_player.h"
+#include "tests/support/fake_player.h"
+#include "tests/support/panel_wiring.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,20 +16,7 @@ namespace {
 
 using test::FakePlayer;
 
-// The panel with its controls and the window's shared fields.
-struct Fixture {
-    FakePlayer MediaPlayer1;
-    QPushButton CmdOpen{QStringLiteral("A&brir")};
-    QLabel lbTotalTime;
-    QLabel lbElapsedTime;
-    QTimer Timer1;
-    std::filesystem::path CurrentPath;
-    bool PlayerOpen = false;
-    std::int16_t Minutes = 0;
-    std::int16_t Seconds = 0;
-    playback::PlaybackPanel panel{MediaPlayer1,  CmdOpen, lbTotalTime,
-                                  lbElapsedTime, Timer1,  {CurrentPath, PlayerOpen, Minutes, Seconds}};
-};
+using Fixture = test::PanelRig<FakePlayer>;
 
 } // namespace
 
@@ -112,14 +99,16 @@ void PlaybackPanelTest::totalLabelOnEachNotification_data() {
     QTest::addColumn<int>("newState");
     QTest::addColumn<double>("duration");
     QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("secs");
     QTest::addColumn<bool>("playerOpen");
 
-    QTest::newRow("opening") << 0 << 1 << 0.0 << "00:00" << true;
-    QTest::newRow("open") << 1 << 2 << 125.6 << "02:06" << true;
-    QTest::newRow("closed reports zero") << 2 << 0 << 0.0 << "00:00" << false;
-    QTest::newRow("closed reports a length") << 2 << 0 << 59.5 << "01:00" << false;
-    QTest::newRow("long file") << 1 << 2 << 36000.0 << "600:00" << true;
-    QTest::newRow("any non-zero state is open") << 0 << 7 << 5.0 << "00:05" << true;
+    QTest::newRow("opening") << 0 << 1 << 0.0 << "00:00" << 0 << 0 << true;
+    QTest::newRow("open") << 1 << 2 << 125.6 << "02:06" << 2 << 6 << true;
+    QTest::newRow("closed reports zero") << 2 << 0 << 0.0 << "00:00" << 0 << 0 << false;
+    QTest::newRow("closed reports a length") << 2 << 0 << 59.5 << "01:00" << 1 << 0 << false;
+    QTest::newRow("long file") << 1 << 2 << 36000.0 << "600:00" << 600 << 0 << true;
+    QTest::newRow("any non-zero state is open") << 0 << 7 << 5.0 << "00:05" << 0 << 5 << true;
 }
 
 void PlaybackPanelTest::totalLabelOnEachNotification() {
@@ -127,6 +116,8 @@ void PlaybackPanelTest::totalLabelOnEachNotification() {
     QFETCH(int, newState);
     QFETCH(double, duration);
     QFETCH(QString, total);
+    QFETCH(int, minutes);
+    QFETCH(int, secs);
     QFETCH(bool, playerOpen);
 
     Fixture f;
@@ -136,9 +127,8 @@ void PlaybackPanelTest::totalLabelOnEachNotification() {
     emit f.MediaPlayer1.OpenStateChanged(previousState, newState);
     QCOMPARE(f.lbTotalTime.text(), total);
     QCOMPARE(f.PlayerOpen, playerOpen);
-    const playback::ClockReading expected = playback::ClockText(duration);
-    QCOMPARE(f.Minutes, expected.Minutes);
-    QCOMPARE(f.Seconds, expected.Seconds);
+    QCOMPARE(f.Minutes, minutes);
+    QCOMPARE(f.Seconds, secs);
     QVERIFY(f.lbElapsedTime.text().isEmpty());
 }
 

@@ -92,8 +92,7 @@ void TagPanelTest::untaggedFileLeavesNothingOfThePrevious() {
 }
 
 void TagPanelTest::nulPaddedFields() {
-    test::WriteBytes(file("nul.mp3"),
-                     Trailer("Hola", "a\0b" + std::string(1, '\0'), "", "", "fin  ", 0, '\0'));
+    test::WriteBytes(file("nul.mp3"), Trailer("Hola", std::string_view("a\0b", 3), "", "", "fin  ", 0, '\0'));
     Harness h;
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("nul.mp3")));
     QCOMPARE(text(h, "txtTitle"), QStringLiteral("Hola"));

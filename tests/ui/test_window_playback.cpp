@@ -1,4 +1,4 @@
-#include "tests/playback/fake_player.h"
+#include "tests/support/fake_player.h"
 #include "ui_test_support.h"
 
 #include <QLabel>
@@ -31,7 +31,8 @@ void WindowPlaybackTest::initTestCase() {
 }
 
 void WindowPlaybackTest::openCloseFollowsThePlayer() {
-    const std::string original = std::string(2000, '\x55') + test::Trailer("Tema", "", "", "", "", 3);
+    const std::string audio(2000, '\x55');
+    const std::string original = audio + test::Trailer("Tema", "", "", "", "", 3);
     test::WriteBytes(file("tema.mp3"), original);
     FakePlayer* player = nullptr;
     Harness h = WithFake(player);
@@ -71,7 +72,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
 
     QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
-    QVERIFY(test::ReadBytes(file("tema.mp3")) != original);
+    QCOMPARE(test::ReadBytes(file("tema.mp3")), audio + test::Trailer("Cambiado", "", "", "", "", 3));
 }
 
 void WindowPlaybackTest::elapsedLabelFollowsThePosition() {

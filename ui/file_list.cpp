@@ -2,6 +2,9 @@
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -16,6 +19,14 @@ public:
         endResetModel();
     }
     const ListedName& at(int row) const { return names_[static_cast<std::size_t>(row)]; }
+    // The row listing `name`, or -1.
+    int rowOf(const std::filesystem::path& name) const {
+        if (name.empty())
+            return -1;
+        const auto it = std::find_if(names_.begin(), names_.end(),
+                                     [&](const ListedName& entry) { return entry.name == name; });
+        return it == names_.end() ? -1 : static_cast<int>(it - names_.begin());
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(names_.size());
@@ -52,12 +63,26 @@ std::filesystem::path FileList::nativeFileName() const {
     return entry ? entry->name : std::filesystem::path();
 }
 
-void FileList::setNativePath(const std::filesystem::path& folder) {
-    model_->setNames(ListMp3Files(folder));
-    const bool changed = folder != folder_;
+void FileList::setFolder(const std::filesystem::path& folder, std::vector<ListedName> files) {
+    const bool sameFolder = folder == folder_;
+    const ListedName* selected = selectedEntry();
+    const std::filesystem::path keptSelected =
+        sameFolder && selected ? selected->name : std::filesystem::path();
+    const QModelIndex current = currentIndex();
+    const std::filesystem::path keptCurrent =
+        sameFolder && current.isValid() ? model_->at(current.row()).name : std::filesystem::path();
+    const int keptScroll = sameFolder ? verticalScrollBar()->value() : 0;
+
     folder_ = folder;
-    if (changed)
-        emit pathChanged();
+    model_->setNames(std::move(files));
+    if (!sameFolder)
+        return;
+    // Only the selection model is told: a file that stays selected is not clicked again.
+    if (const int row = model_->rowOf(keptCurrent); row >= 0)
+        selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+    if (const int row = model_->rowOf(keptSelected); row >= 0)
+        selectionModel()->select(model_->index(row), QItemSelectionModel::ClearAndSelect);
+    verticalScrollBar()->setValue(keptScroll);
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include <QListView>
 
 #include <filesystem>
+#include <vector>
 
 namespace ui {
 
@@ -14,7 +15,7 @@ class FileListModel;
 // or moves the selection with the keyboard.
 class FileList : public QListView {
     Q_OBJECT
-    Q_PROPERTY(QString path READ path NOTIFY pathChanged)
+    Q_PROPERTY(QString path READ path)
     Q_PROPERTY(QString fileName READ fileName)
 
 public:
@@ -27,11 +28,11 @@ public:
     // The selected file's native name, without folder; empty while nothing is selected.
     std::filesystem::path nativeFileName() const;
 
-    // Lists the MP3 files of `folder`; nothing is selected afterwards.
-    void setNativePath(const std::filesystem::path& folder);
+    // Lists `files`, read from `folder`. For another folder nothing is selected afterwards; for the
+    // one shown (read again), the selected file stays selected while it is still listed.
+    void setFolder(const std::filesystem::path& folder, std::vector<ListedName> files);
 
 signals:
-    void pathChanged();
     void fileClicked();
 
 protected:

@@ -165,7 +165,8 @@ void frmMP3Player::ConnectHandlers() {
     connect(MnuAcercade, &QAction::triggered, this, &frmMP3Player::MnuAcercade_Click);
     connect(MnuSalir, &QAction::triggered, this, &frmMP3Player::MnuSalir_Click);
     connect(Drive1, &ui::DriveList::driveChanged, this, &frmMP3Player::Drive1_Change);
-    connect(Dir1, &ui::DirectoryList::pathChanged, this, &frmMP3Player::Dir1_Change);
+    connect(Dir1, &ui::DirectoryList::listed, this, &frmMP3Player::Dir1_Change);
+    connect(Dir1, &ui::DirectoryList::openFailed, this, &frmMP3Player::Dir1_OpenFailed);
     connect(File1, &ui::FileList::fileClicked, this, &frmMP3Player::File1_Click);
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
     // CmdOpen, Timer1 and the component's open-state notification are answered by the playback panel.

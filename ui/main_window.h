@@ -5,6 +5,9 @@
 
 #include <QMainWindow>
 
+#include <filesystem>
+#include <system_error>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,7 +30,7 @@ class FileList;
 // Its definition is split by panel, each file named after the part of the window it holds:
 //   main_window.cpp               the controls, menu, tab order and the wiring of every handler
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
-//   main_window_browser.cpp       Drive1_Change, Dir1_Change
+//   main_window_browser.cpp       Drive1_Change, Dir1_Change, Dir1_OpenFailed
 //   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
@@ -60,6 +63,7 @@ private:
 
     void Drive1_Change();
     void Dir1_Change();
+    void Dir1_OpenFailed(const std::filesystem::path& folder, std::error_code error);
 
     void ClearTagFields();
     void File1_Click();

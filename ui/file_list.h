@@ -12,7 +12,7 @@ namespace ui {
 class FileListModel;
 
 // The file list: the MP3 files of one folder. fileClicked() is raised when the user clicks a file
-// or moves the selection with the keyboard.
+// or moves the selection with the keyboard. A row's tooltip tells of an ID3v2 tag in its file.
 class FileList : public QListView {
     Q_OBJECT
     Q_PROPERTY(QString path READ path)
@@ -24,7 +24,7 @@ public:
     QString path() const;
     QString fileName() const;
 
-    const std::filesystem::path& nativePath() const { return folder_; }
+    const std::filesystem::path& nativePath() const;
     // The selected file's native name, without folder; empty while nothing is selected.
     std::filesystem::path nativeFileName() const;
 
@@ -42,7 +42,6 @@ private:
     const ListedName* selectedEntry() const;
 
     FileListModel* model_;
-    std::filesystem::path folder_;
 };
 
 } // namespace ui

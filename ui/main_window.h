@@ -22,6 +22,7 @@ namespace ui {
 class DirectoryList;
 class DriveList;
 class FileList;
+class TagFieldHints;
 } // namespace ui
 
 // The program's one main window: the browser on the left, the tag panel on the right, the player
@@ -91,6 +92,7 @@ private:
     QLineEdit* txtGenreCode = nullptr;
     QComboBox* Combo1 = nullptr;
     QPushButton* CmdWriteTag = nullptr;
+    ui::TagFieldHints* tagHints_ = nullptr; // what a save will do, shown on the panel's boxes
 
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;

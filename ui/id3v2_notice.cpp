@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,7 +51,11 @@ std::size_t ReadAt(int fd, char* into, std::size_t size, off_t offset) {
     return done;
 }
 
-} // namespace
+// An ID3v2 tag at the start of a file, as far as the user is told of it.
+struct Id3v2Summary {
+    int version = 0; // 2, 3 or 4, as in "ID3v2.3"
+    QString title;   // empty when the tag names none or cannot be parsed
+};
 
 std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) {
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -83,6 +88,8 @@ std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) 
         summary.title = QString::fromStdWString(tag->title().toWString()).trimmed();
     return summary;
 }
+
+} // namespace
 
 QString Id3v2Notice(const std::filesystem::path& path) {
     const std::optional<Id3v2Summary> summary = ReadId3v2Summary(path);

@@ -33,6 +33,7 @@ class TagFieldHints;
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
 //   main_window_browser.cpp       Drive1_Change, Dir1_Change, Dir1_OpenFailed
 //   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click
+// What the panel's boxes tell of a save (warning signs, change tints, tooltips) is ui/tag_field_hints.h.
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
 class frmMP3Player : public QMainWindow {

@@ -106,6 +106,7 @@ TagFieldHints::TagFieldHints(const Controls& controls, QWidget* window)
     };
     for (const auto& [box, width] : saved) {
         QAction* warning = box->addAction(warningIcon, QLineEdit::TrailingPosition);
+        warning->setText(QStringLiteral("No se guardará tal como está escrito"));
         warning->setVisible(false);
         fields_.push_back({box, width, warning, QString()});
     }

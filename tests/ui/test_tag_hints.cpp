@@ -132,7 +132,8 @@ void TagHintsTest::notStoredAsTyped() {
 
     QCOMPARE(ShowsWarning(edit), !hint.isEmpty());
     QVERIFY(WarningSign(edit));
-    QCOMPARE(WarningSign(edit)->toolTip(), hint);
+    if (!hint.isEmpty())
+        QCOMPARE(WarningSign(edit)->toolTip(), hint);
     QVERIFY(edit->toolTip().startsWith(hint));
     QVERIFY(edit->accessibleDescription().startsWith(hint));
 

@@ -115,7 +115,8 @@ pid_t StartBurst(const std::filesystem::path& folder) {
     ::_exit(0);
 }
 
-// state.range(0): 1 when the window shows the folder that receives the files.
+// state.range(0): 1 when the window shows the folder that receives the files; state.range(1): how
+// many files the folder holds already.
 void BM_BurstOfNewFiles(benchmark::State& state) {
     const bool shown = state.range(0) == 1;
     frmMP3Player window;
@@ -131,6 +132,8 @@ void BM_BurstOfNewFiles(benchmark::State& state) {
         const std::filesystem::path other = root.filePath(QStringLiteral("Otra")).toStdString();
         std::filesystem::create_directories(folder);
         std::filesystem::create_directories(other);
+        for (int n = 0; n < state.range(1); ++n)
+            std::ofstream(folder / ("Pista " + std::to_string(n) + ".mp3"));
         dir1->setNativePath(shown ? folder : other);
         QApplication::processEvents();
         reads = 0;
@@ -148,9 +151,10 @@ void BM_BurstOfNewFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BurstOfNewFiles)
-    ->ArgName("shown")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"shown", "existing"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, FileCount})
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)

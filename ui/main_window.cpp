@@ -12,6 +12,7 @@
 #include "ui/message_box_dialogs.h"
 #include "ui/program_icon.h"
 #include "ui/system_places.h"
+#include "ui/tag_field_hints.h"
 #include "ui/twips.h"
 
 #include <QComboBox>
@@ -173,9 +174,12 @@ void frmMP3Player::ConnectHandlers() {
     connect(MnuAcercade, &QAction::triggered, this, &frmMP3Player::MnuAcercade_Click);
     connect(MnuSalir, &QAction::triggered, this, &frmMP3Player::MnuSalir_Click);
     connect(Drive1, &ui::DriveList::driveChanged, this, &frmMP3Player::Drive1_Change);
-    connect(Dir1, &ui::DirectoryList::pathChanged, this, &frmMP3Player::Dir1_Change);
+    connect(Dir1, &ui::DirectoryList::listed, this, &frmMP3Player::Dir1_Change);
+    connect(Dir1, &ui::DirectoryList::openFailed, this, &frmMP3Player::Dir1_OpenFailed);
     connect(File1, &ui::FileList::fileClicked, this, &frmMP3Player::File1_Click);
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
+    tagHints_ = new ui::TagFieldHints(
+        {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode, Combo1}, this);
     // CmdOpen, Timer1 and the component's open-state notification are answered by the playback panel.
     new playback::PlaybackPanel(*MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
                                 {state_.CurrentPath, state_.PlayerOpen, state_.Minutes, state_.Seconds},

@@ -8,7 +8,9 @@
 #include "ui/directory_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_listing.h"
+#include "ui/id3v2_notice.h"
 #include "ui/save_failure_text.h"
+#include "ui/tag_field_hints.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,8 +40,11 @@ void frmMP3Player::File1_Click() {
     ClearTagFields();
     state_.CurrentPath = ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
     const std::optional<tag::TagRecord> record = tag::ReadTrailer(state_.CurrentPath);
+    // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
+    Label8->setToolTip(ui::Id3v2Notice(state_.CurrentPath));
     if (!record) {
         Label8->setText(QStringLiteral("No tag"));
+        tagHints_->MatchFile(record);
         return;
     }
     txtTitle->setText(FieldText(record->Title));
@@ -53,6 +58,7 @@ void frmMP3Player::File1_Click() {
     // A code the list has no place for selects nothing.
     if (position >= 0 && position < Combo1->count())
         Combo1->setCurrentIndex(position);
+    tagHints_->MatchFile(record);
 }
 
 void frmMP3Player::CmdWriteTag_Click() {
@@ -75,8 +81,12 @@ void frmMP3Player::CmdWriteTag_Click() {
     record.Year = txtYear->text().toStdU16String();
     record.Comment = txtComment->text().toStdU16String();
     record.Genre = tag::GenreCodeFor(Combo1->currentIndex());
-    if (const std::error_code error = tag::WriteTrailer(state_.CurrentPath, record))
+    if (const std::error_code error = tag::WriteTrailer(state_.CurrentPath, record)) {
         ShowSaveFailure(ui::SaveFailureReason(error));
+        return;
+    }
+    // The boxes now agree with the file; its trailer is read back for what the save kept (a track).
+    tagHints_->MatchFile(tag::ReadTrailer(state_.CurrentPath));
 }
 
 void frmMP3Player::ShowSaveFailure(const QString& reason) {

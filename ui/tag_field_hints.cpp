@@ -40,10 +40,14 @@ void SetTint(QWidget* control, const std::optional<QColor>& tint) {
     control->setPalette(palette);
 }
 
-void SetHint(QWidget* control, const QStringList& lines) {
+// The hint follows the control's own description for screen readers, which it never replaces.
+void SetHint(QWidget* control, const QString& ownDescription, const QStringList& lines) {
     const QString text = lines.join(QLatin1Char('\n'));
     control->setToolTip(text);
-    control->setAccessibleDescription(text);
+    QString description = ownDescription;
+    if (!description.isEmpty() && !text.isEmpty())
+        description += QLatin1Char('\n');
+    control->setAccessibleDescription(description + text);
 }
 
 QString ChangedNote(const QString& onDisk) {
@@ -104,7 +108,11 @@ TagFieldHints::TagFieldHints(const Controls& controls, QWidget* window)
         {controls.album, tag::AlbumWidth},     {controls.year, tag::YearWidth},
         {controls.comment, tag::CommentWidth},
     };
+    for (QWidget* control :
+         {static_cast<QWidget*>(controls.genreCode), static_cast<QWidget*>(controls.genre)})
+        ownDescriptions_.insert(control, control->accessibleDescription());
     for (const auto& [box, width] : saved) {
+        ownDescriptions_.insert(box, box->accessibleDescription());
         QAction* warning = box->addAction(warningIcon, QLineEdit::TrailingPosition);
         warning->setText(QStringLiteral("No se guardará tal como está escrito"));
         warning->setVisible(false);
@@ -165,20 +173,21 @@ void TagFieldHints::updateField(Field& field) {
 
     field.warning->setVisible(!warnings.isEmpty());
     field.warning->setToolTip(warnings.join(QLatin1Char('\n')));
-    SetHint(field.box, lines);
+    SetHint(field.box, ownDescriptions_.value(field.box), lines);
     SetTint(field.box, changed ? std::optional(ChangedTint(window_->palette())) : std::nullopt);
 }
 
 void TagFieldHints::updateGenre() {
     const QString note = StandardGenreNote(genreCode_->text());
-    SetHint(genreCode_, note.isEmpty() ? QStringList() : QStringList{note});
+    SetHint(genreCode_, ownDescriptions_.value(genreCode_),
+            note.isEmpty() ? QStringList() : QStringList{note});
 
     const bool changed = genre_->currentIndex() != genreOnDisk_;
     QStringList lines;
     if (changed)
         lines << (genreOnDisk_ < 0 ? QStringLiteral("Cambiado: el archivo no tiene ninguno de estos géneros")
                                    : ChangedNote(genre_->itemText(genreOnDisk_)));
-    SetHint(genre_, lines);
+    SetHint(genre_, ownDescriptions_.value(genre_), lines);
     SetTint(genre_, changed ? std::optional(ChangedTint(window_->palette())) : std::nullopt);
 }
 

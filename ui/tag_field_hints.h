@@ -2,6 +2,7 @@
 
 #include "tag/trailer.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -56,6 +57,7 @@ private:
     QStringList trackNotes(const QString& comment, bool& warn) const;
 
     QWidget* window_;
+    QHash<const QWidget*, QString> ownDescriptions_; // set by the window, kept under the hints
     std::vector<Field> fields_;
     QLineEdit* comment_;
     QLineEdit* genreCode_;

@@ -167,6 +167,7 @@ void frmMP3Player::ConnectHandlers() {
     connect(Drive1, &ui::DriveList::driveChanged, this, &frmMP3Player::Drive1_Change);
     connect(Dir1, &ui::DirectoryList::pathChanged, this, &frmMP3Player::Dir1_Change);
     connect(File1, &ui::FileList::fileClicked, this, &frmMP3Player::File1_Click);
+    connect(Combo1, &QComboBox::activated, this, &frmMP3Player::Combo1_Click);
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
     // CmdOpen, Timer1 and the component's open-state notification are answered by the playback panel.
     new playback::PlaybackPanel(*MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,

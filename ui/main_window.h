@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,7 +30,7 @@ class FileList;
 //   main_window.cpp               the controls, menu, tab order and the wiring of every handler
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
 //   main_window_browser.cpp       Drive1_Change, Dir1_Change
-//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click
+//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, Combo1_Click, CmdWriteTag_Click
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
 class frmMP3Player : public QMainWindow {
@@ -63,6 +65,7 @@ private:
 
     void ClearTagFields();
     void File1_Click();
+    void Combo1_Click(); // the user picked a genre (not a selection made by the program)
     void CmdWriteTag_Click();
     void ShowSaveFailure(const QString& reason);
 
@@ -87,6 +90,10 @@ private:
     QLineEdit* txtGenreCode = nullptr;
     QComboBox* Combo1 = nullptr;
     QPushButton* CmdWriteTag = nullptr;
+    // The loaded trailer's genre byte (0 without one): saved as it was, even one the list cannot
+    // show, until the user picks a genre.
+    std::uint8_t loadedGenre_ = 0;
+    bool genrePicked_ = false;
 
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;

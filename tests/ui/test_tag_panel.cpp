@@ -36,6 +36,13 @@ private slots:
 private:
     std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
     static QString text(const Harness& h, const char* box) { return h.find<QLineEdit>(box)->text(); }
+    // Picks a genre as a user does, typing its name into the focused list.
+    static void pick(const Harness& h, const QString& genre) {
+        auto* genres = h.find<QComboBox>("Combo1");
+        genres->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(genres, genre);
+        QCOMPARE(genres->currentText(), genre);
+    }
     static void save(const Harness& h) {
         QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
     }
@@ -147,10 +154,10 @@ void TagPanelTest::genreCodes() {
     QCOMPARE(genres->currentText(), selected);
     QCOMPARE(genres->currentIndex() == -1, selected.isEmpty());
 
-    // Saved from the list alone: what survives is the list's code, 0 when nothing is selected.
+    // Nothing picked: the byte survives a save, even one the list cannot show.
     save(h);
     const std::string saved = test::ReadBytes(file("g.mp3"));
-    QCOMPARE(int(static_cast<unsigned char>(saved.back())), selected.isEmpty() ? 0 : code);
+    QCOMPARE(int(static_cast<unsigned char>(saved.back())), code);
 }
 
 void TagPanelTest::longTitleSavedAndReloaded() {
@@ -167,7 +174,7 @@ void TagPanelTest::longTitleSavedAndReloaded() {
     auto* year = h.find<QLineEdit>("txtYear");
     year->clear();
     QTest::keyClicks(year, QStringLiteral("abcde"));
-    h.find<QComboBox>("Combo1")->setCurrentText(QStringLiteral("Blues"));
+    pick(h, QStringLiteral("Blues"));
     h.find<QLineEdit>("txtGenreCode")->setText(QStringLiteral("99"));
     save(h);
     QVERIFY(h.dialogs->shown.empty());

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 using Bytes = std::string;
@@ -127,6 +128,7 @@ private slots:
     void alwaysWritesMarker();
     void refusesFileBeingWritten_data();
     void refusesFileBeingWritten();
+    void survivesWritersComingAndGoing();
     void stopsAtFileSizeLimit_data();
     void stopsAtFileSizeLimit();
 
@@ -257,6 +259,34 @@ void TrailerPreserveTest::refusesFileBeingWritten() {
     QCOMPARE(save(), int(Saved));
     QCOMPARE(ReadAll(path).size(), before.size());
     QVERIFY(tag::ReadTrailer(path)->Comment == tag::FitToWidth(u"nuevo", 30));
+}
+
+void TrailerPreserveTest::survivesWritersComingAndGoing() {
+    const auto path = Path("song.mp3");
+    WriteAll(path, Audio + Trailer(Field("", 30), 3));
+    // Another process opens and closes the file for writing over and over, so that it now and then
+    // opens it during the check itself; the system then signals the saving process (SIGIO), which
+    // must not end it, whichever of its threads it would reach. Every save is refused or done whole.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        for (;;)
+            ::close(::open(path.c_str(), O_WRONLY));
+    }
+    QVERIFY(writer > 0);
+    const int status = InChild([&] {
+        // A second thread, as a program with threads has, that does not block the signal.
+        std::thread(::pause).detach();
+        for (int i = 0; i < 3000; ++i) {
+            const std::error_code error = tag::WriteTrailer(path, Record(u"x"));
+            if (error && error != tag::TrailerError::FileInUse)
+                return 2;
+        }
+        return 0;
+    });
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    QCOMPARE(status, 0);
+    QCOMPARE(ReadAll(path).size(), Audio.size() + 128);
 }
 
 void TrailerPreserveTest::stopsAtFileSizeLimit_data() {

@@ -129,6 +129,7 @@ private slots:
     void refusesFileBeingWritten_data();
     void refusesFileBeingWritten();
     void survivesWritersComingAndGoing();
+    void reportsLengthChangedDuringSave();
     void stopsAtFileSizeLimit_data();
     void stopsAtFileSizeLimit();
 
@@ -287,6 +288,38 @@ void TrailerPreserveTest::survivesWritersComingAndGoing() {
     ::waitpid(writer, nullptr, 0);
     QCOMPARE(status, 0);
     QCOMPARE(ReadAll(path).size(), Audio.size() + 128);
+}
+
+void TrailerPreserveTest::reportsLengthChangedDuringSave() {
+    const auto path = Path("song.mp3");
+    WriteAll(path, Audio + Trailer(Field("", 30), 3));
+    ::chmod(dir_->path().toLocal8Bit().constData(), 0755);
+    ::chmod(path.c_str(), 0666);
+    // Another program keeps appending, and the saver is not the file's owner, so the writer check
+    // cannot tell: the length checked after the write is then what keeps a save from claiming success.
+    const pid_t appender = ::fork();
+    if (appender == 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        for (;;)
+            (void)!::write(fd, "a", 1);
+    }
+    QVERIFY(appender > 0);
+    const int status = InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 3;
+        int changed = 0;
+        for (int i = 0; i < 100; ++i) {
+            const std::error_code error = tag::WriteTrailer(path, Record(u"x"));
+            if (error == tag::TrailerError::FileChanged)
+                ++changed;
+            else if (error)
+                return 2;
+        }
+        return changed > 0 ? 0 : 1;
+    });
+    ::kill(appender, SIGKILL);
+    ::waitpid(appender, nullptr, 0);
+    QCOMPARE(status, 0);
 }
 
 void TrailerPreserveTest::stopsAtFileSizeLimit_data() {

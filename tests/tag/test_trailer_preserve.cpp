@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -270,6 +271,7 @@ void TrailerPreserveTest::survivesWritersComingAndGoing() {
     // must not end it, whichever of its threads it would reach. Every save is refused or done whole.
     const pid_t writer = ::fork();
     if (writer == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
         for (;;)
             ::close(::open(path.c_str(), O_WRONLY));
     }
@@ -299,6 +301,7 @@ void TrailerPreserveTest::reportsLengthChangedDuringSave() {
     // cannot tell: the length checked after the write is then what keeps a save from claiming success.
     const pid_t appender = ::fork();
     if (appender == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
         for (;;)
             (void)!::write(fd, "a", 1);

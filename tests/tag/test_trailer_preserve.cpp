@@ -235,6 +235,8 @@ void TrailerPreserveTest::refusesFileBeingWritten() {
     QFETCH(int, flags);
     QFETCH(bool, asOtherUser);
     QFETCH(int, expected);
+    if (asOtherUser && ::geteuid() != 0)
+        QSKIP("saving as another user needs root");
     const auto path = Path("song.mp3");
     const Bytes before = Audio + Trailer(Field("", 30), 3);
     WriteAll(path, before);
@@ -245,7 +247,7 @@ void TrailerPreserveTest::refusesFileBeingWritten() {
         if (!asOtherUser)
             return ResultOf(tag::WriteTrailer(path, Record(u"nuevo")));
         return InChild([&] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 return 3;
             return ResultOf(tag::WriteTrailer(path, Record(u"nuevo")));
         });
@@ -293,6 +295,8 @@ void TrailerPreserveTest::survivesWritersComingAndGoing() {
 }
 
 void TrailerPreserveTest::reportsLengthChangedDuringSave() {
+    if (::geteuid() != 0)
+        QSKIP("saving as another user needs root");
     const auto path = Path("song.mp3");
     WriteAll(path, Audio + Trailer(Field("", 30), 3));
     ::chmod(dir_->path().toLocal8Bit().constData(), 0755);
@@ -308,7 +312,7 @@ void TrailerPreserveTest::reportsLengthChangedDuringSave() {
     }
     QVERIFY(appender > 0);
     const int status = InChild([&] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             return 3;
         int changed = 0;
         for (int i = 0; i < 100; ++i) {

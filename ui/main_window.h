@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -32,7 +33,7 @@ class TagFieldHints;
 //   main_window.cpp               the controls, menu, tab order and the wiring of every handler
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
 //   main_window_browser.cpp       Drive1_Change, Dir1_Change, Dir1_OpenFailed
-//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click
+//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, Combo1_Click, CmdWriteTag_Click
 //   main_window_accessibility.cpp SetAccessibleNames: what screen readers announce
 // What the panel's boxes tell of a save (warning signs, change tints, tooltips) is ui/tag_field_hints.h.
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
@@ -71,6 +72,7 @@ private:
 
     void ClearTagFields();
     void File1_Click();
+    void Combo1_Click(); // the user picked a genre (not a selection made by the program)
     void CmdWriteTag_Click();
     void ShowSaveFailure(const QString& reason);
 
@@ -96,6 +98,10 @@ private:
     QComboBox* Combo1 = nullptr;
     QPushButton* CmdWriteTag = nullptr;
     ui::TagFieldHints* tagHints_ = nullptr; // what a save will do, shown on the panel's boxes
+    // The loaded trailer's genre byte (0 without one): saved as it was, even one the list cannot
+    // show, until the user picks a genre.
+    std::uint8_t loadedGenre_ = 0;
+    bool genrePicked_ = false;
 
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;

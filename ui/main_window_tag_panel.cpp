@@ -1,4 +1,5 @@
-// frmMP3Player, the tag panel: ClearTagFields, File1_Click (load) and CmdWriteTag_Click (save).
+// frmMP3Player, the tag panel: ClearTagFields, File1_Click (load), Combo1_Click and
+// CmdWriteTag_Click (save).
 
 #include "ui/main_window.h"
 
@@ -34,6 +35,8 @@ void frmMP3Player::ClearTagFields() {
     for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode})
         box->setText(QString());
     Combo1->setCurrentIndex(-1);
+    loadedGenre_ = 0;
+    genrePicked_ = false;
 }
 
 void frmMP3Player::File1_Click() {
@@ -47,6 +50,7 @@ void frmMP3Player::File1_Click() {
         tagHints_->MatchFile(record);
         return;
     }
+    loadedGenre_ = record->Genre;
     txtTitle->setText(FieldText(record->Title));
     txtArtist->setText(FieldText(record->Artist));
     txtAlbum->setText(FieldText(record->Album));
@@ -59,6 +63,10 @@ void frmMP3Player::File1_Click() {
     if (position >= 0 && position < Combo1->count())
         Combo1->setCurrentIndex(position);
     tagHints_->MatchFile(record);
+}
+
+void frmMP3Player::Combo1_Click() {
+    genrePicked_ = true;
 }
 
 void frmMP3Player::CmdWriteTag_Click() {
@@ -80,7 +88,8 @@ void frmMP3Player::CmdWriteTag_Click() {
     record.Album = txtAlbum->text().toStdU16String();
     record.Year = txtYear->text().toStdU16String();
     record.Comment = txtComment->text().toStdU16String();
-    record.Genre = tag::GenreCodeFor(Combo1->currentIndex());
+    // A byte the list cannot show (35 to 255) is kept until the user picks a genre.
+    record.Genre = genrePicked_ ? tag::GenreCodeFor(Combo1->currentIndex()) : loadedGenre_;
     if (const std::error_code error = tag::WriteTrailer(state_.CurrentPath, record)) {
         ShowSaveFailure(ui::SaveFailureReason(error));
         return;

@@ -55,7 +55,10 @@ void frmMP3Player::File1_Click() {
     txtArtist->setText(FieldText(record->Artist));
     txtAlbum->setText(FieldText(record->Album));
     txtYear->setText(FieldText(record->Year));
-    txtComment->setText(FieldText(record->Comment));
+    // An ID3v1.1 comment is the 28 characters before its track number, blank-padded like any field.
+    const std::u16string_view comment(record->Comment);
+    txtComment->setText(
+        FieldText(tag::TrackNumber(*record) ? comment.substr(0, tag::CommentWidth - 2) : comment));
 
     txtGenreCode->setText(QString::number(record->Genre));
     const int position = tag::GenrePositionFor(txtGenreCode->text().toInt());

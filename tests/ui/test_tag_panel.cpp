@@ -362,6 +362,8 @@ void TagPanelTest::trackNumberSurvivesSave() {
     test::WriteBytes(file("v11.mp3"), Audio + v11);
     Harness h;
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("v11.mp3")));
+    // The blanks that pad the comment to the track number's room are padding, not text.
+    QCOMPARE(h.find<QLineEdit>("txtComment")->text(), QStringLiteral("nota"));
     save(h);
     QCOMPARE(test::ReadBytes(file("v11.mp3")), Audio + v11);
 

@@ -229,7 +229,7 @@ void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
         box->buttons().value(0)->click();
     });
     const fs::path path = NotAudio;
-    playback::ShowFailureBox(nullptr, playback::FailureText(path, QMediaPlayer::FormatError));
+    playback::ShowFailureBox(nullptr, playback::FailureText(path, playback::FailureReason::NotPlayable));
     QCOMPARE(title, QStringLiteral("Reproductor MP3"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, 1);

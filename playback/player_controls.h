@@ -32,10 +32,19 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void ShowPlaying();
+    void ShowMuted();
+    void DescribeSeekPosition(int milliseconds);
+    QString SeekTimeText(int milliseconds) const;
+
     void Seek_Released();
     void Seek_ActionTriggered(int action);
+    void Seek_SliderMoved(int milliseconds);
     void Mute_Toggled(bool muted);
 
     QToolButton* playPause;
@@ -44,6 +53,7 @@ private:
     QSlider* volume;
     QToolButton* mute;
     bool open = false;
+    bool playing = false;
 };
 
 } // namespace playback

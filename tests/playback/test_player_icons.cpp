@@ -1,4 +1,5 @@
 #include "playback/player_icons.h"
+#include "tests/playback/palette_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,46 +17,6 @@ using playback::PlayerIcon;
 Q_DECLARE_METATYPE(PlayerIcon)
 
 namespace {
-
-// Fusion's dark scheme as a desktop's dark colour scheme sets it.
-QPalette DarkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
-
-// The icon drawn over the window colour, centred, as a tool button shows it.
-QImage OnWindow(const QIcon& icon, const QPalette& palette, QIcon::Mode mode = QIcon::Normal) {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(palette.color(QPalette::Window));
-    QPainter painter(&image);
-    const QPixmap pixmap = icon.pixmap(QSize(32, 32), 1.0, mode); // a theme may have it smaller
-    painter.drawPixmap((32 - pixmap.width()) / 2, (32 - pixmap.height()) / 2, pixmap);
-    return image;
-}
-
-// Pixels whose colour is clearly not the window's (each channel together off by more than 96).
-int PixelsStandingOut(const QImage& image, const QColor& window) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - window.red()) +
-                                 std::abs(pixel.green() - window.green()) +
-                                 std::abs(pixel.blue() - window.blue());
-            count += distance > 96 ? 1 : 0;
-        }
-    }
-    return count;
-}
 
 // An icon theme of one folder holding one 16 px image of a flat colour.
 void WriteTheme(const QString& root, const QString& name, const QColor& colour) {
@@ -97,7 +58,7 @@ void PlayerIconsTest::drawnIconsReadOnTheWindow_data() {
     QTest::addColumn<PlayerIcon>("icon");
     QTest::addColumn<QPalette>("palette");
     const QPalette light = QApplication::style()->standardPalette();
-    const QPalette dark = DarkPalette();
+    const QPalette dark = test::DarkPalette();
     const std::pair<const char*, PlayerIcon> icons[] = {{"play", PlayerIcon::Play},
                                                         {"pause", PlayerIcon::Pause},
                                                         {"stop", PlayerIcon::Stop},
@@ -117,21 +78,21 @@ void PlayerIconsTest::drawnIconsReadOnTheWindow() {
     QVERIFY(!drawn.isNull());
     const QColor window = palette.color(QPalette::Window);
 
-    const int normal = PixelsStandingOut(OnWindow(drawn, palette), window);
+    const int normal = test::PixelsStandingOut(test::OnWindow(drawn, palette), window);
     QVERIFY2(normal >= 32 * 32 / 8, qPrintable(QString::number(normal)));
     // Disabled (no file open) it is dimmer but still there.
-    const int disabled = PixelsStandingOut(OnWindow(drawn, palette, QIcon::Disabled), window);
+    const int disabled = test::PixelsStandingOut(test::OnWindow(drawn, palette, QIcon::Disabled), window);
     QVERIFY2(disabled > 0 && disabled <= normal, qPrintable(QString::number(disabled)));
     // Drawn at the device's own pixel size on a scaled screen, not blown up from 32 px.
     QCOMPARE(drawn.pixmap(QSize(32, 32), 1.5).size(), QSize(48, 48));
 }
 
 void PlayerIconsTest::iconsDiffer() {
-    const QPalette palette = DarkPalette();
+    const QPalette palette = test::DarkPalette();
     QList<QImage> images;
     for (PlayerIcon icon :
          {PlayerIcon::Play, PlayerIcon::Pause, PlayerIcon::Stop, PlayerIcon::Volume, PlayerIcon::Muted}) {
-        const QImage image = OnWindow(playback::PlayerIconFor(icon, palette), palette);
+        const QImage image = test::OnWindow(playback::PlayerIconFor(icon, palette), palette);
         QVERIFY(!images.contains(image));
         images.append(image);
     }
@@ -143,8 +104,8 @@ void PlayerIconsTest::themeIconFirstUnlessItVanishes_data() {
     QTest::addColumn<bool>("fromTheme");
     QTest::newRow("light palette, dark glyph")
         << QApplication::style()->standardPalette() << QColor(0x20, 0x20, 0x20) << true;
-    QTest::newRow("dark palette, coloured glyph") << DarkPalette() << QColor(0xff, 0x40, 0x40) << true;
-    QTest::newRow("dark palette, dark glyph") << DarkPalette() << QColor(0x2e, 0x34, 0x36) << false;
+    QTest::newRow("dark palette, coloured glyph") << test::DarkPalette() << QColor(0xff, 0x40, 0x40) << true;
+    QTest::newRow("dark palette, dark glyph") << test::DarkPalette() << QColor(0x2e, 0x34, 0x36) << false;
 }
 
 // The desktop's theme icon is used where it has one that reads on the window.
@@ -157,14 +118,14 @@ void PlayerIconsTest::themeIconFirstUnlessItVanishes() {
     QIcon::setThemeSearchPaths({root.path()});
     QIcon::setThemeName(QStringLiteral("Test"));
 
-    const QImage image = OnWindow(playback::PlayerIconFor(PlayerIcon::Play, palette), palette);
+    const QImage image = test::OnWindow(playback::PlayerIconFor(PlayerIcon::Play, palette), palette);
     const QColor centre = image.pixelColor(16, 16);
     QCOMPARE(centre == themeColour, fromTheme);
     if (!fromTheme) {
         QCOMPARE(centre, palette.color(QPalette::WindowText));
     }
     // The theme lacks the stop icon: drawn.
-    const QImage stop = OnWindow(playback::PlayerIconFor(PlayerIcon::Stop, palette), palette);
+    const QImage stop = test::OnWindow(playback::PlayerIconFor(PlayerIcon::Stop, palette), palette);
     QCOMPARE(stop.pixelColor(16, 16), palette.color(QPalette::WindowText));
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace playback {
@@ -96,8 +97,20 @@ bool StandsOut(const QIcon& icon, const QColor& window) {
     return (std::max(glyph, background) + 0.05) / (std::min(glyph, background) + 0.05) >= 3.0;
 }
 
-// Draws the shape unless the theme has a legible icon; the theme is looked up at the first
-// paint, after the window has been mapped.
+constexpr PlayerIcon AllIcons[] = {PlayerIcon::Play, PlayerIcon::Pause, PlayerIcon::Stop, PlayerIcon::Volume,
+                                   PlayerIcon::Muted};
+
+// The theme's icons are used only as a set, so that the panel never mixes the theme's glyphs with
+// drawn ones: every one of them must be there and stand out from the window.
+bool ThemeHasLegibleSet(const QColor& window) {
+    return std::all_of(std::begin(AllIcons), std::end(AllIcons), [&window](PlayerIcon each) {
+        const QIcon found = QIcon::fromTheme(ThemeIconName(each));
+        return !found.isNull() && !found.availableSizes().isEmpty() && StandsOut(found, window);
+    });
+}
+
+// Draws the shape unless the theme has a legible set; the theme is looked up at the first paint,
+// after the window has been mapped.
 class PlayerIconEngine final : public QIconEngine {
 public:
     PlayerIconEngine(PlayerIcon icon, const QPalette& palette)
@@ -141,10 +154,7 @@ public:
 private:
     bool Theme() {
         if (!theme) {
-            QIcon found = QIcon::fromTheme(ThemeIconName(icon));
-            const bool usable =
-                !found.isNull() && !found.availableSizes().isEmpty() && StandsOut(found, window);
-            theme = usable ? found : QIcon();
+            theme = ThemeHasLegibleSet(window) ? QIcon::fromTheme(ThemeIconName(icon)) : QIcon();
         }
         return !theme->isNull();
     }

@@ -18,18 +18,22 @@ Q_DECLARE_METATYPE(PlayerIcon)
 
 namespace {
 
-// An icon theme of one folder holding one 16 px image of a flat colour.
-void WriteTheme(const QString& root, const QString& name, const QColor& colour) {
+// An icon theme of one folder holding the five icons as 16 px images of flat colours.
+void WriteTheme(const QString& root, const QColor& colour, const QColor& muted) {
     QDir(root).mkpath(QStringLiteral("Test/16x16/actions"));
     QFile index(root + QStringLiteral("/Test/index.theme"));
     QVERIFY(index.open(QIODevice::WriteOnly));
     index.write("[Icon Theme]\nName=Test\nDirectories=16x16/actions\n\n"
                 "[16x16/actions]\nSize=16\nType=Fixed\n");
     index.close();
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter(&image).fillRect(QRect(2, 2, 12, 12), colour);
-    QVERIFY(image.save(root + QStringLiteral("/Test/16x16/actions/") + name + QStringLiteral(".png")));
+    for (PlayerIcon icon :
+         {PlayerIcon::Play, PlayerIcon::Pause, PlayerIcon::Stop, PlayerIcon::Volume, PlayerIcon::Muted}) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(QRect(2, 2, 12, 12), icon == PlayerIcon::Muted ? muted : colour);
+        QVERIFY(image.save(root + QStringLiteral("/Test/16x16/actions/") + playback::ThemeIconName(icon) +
+                           QStringLiteral(".png")));
+    }
 }
 
 } // namespace
@@ -101,32 +105,39 @@ void PlayerIconsTest::iconsDiffer() {
 void PlayerIconsTest::themeIconFirstUnlessItVanishes_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<QColor>("themeColour");
+    QTest::addColumn<QColor>("mutedColour");
     QTest::addColumn<bool>("fromTheme");
-    QTest::newRow("light palette, dark glyph")
-        << QApplication::style()->standardPalette() << QColor(0x20, 0x20, 0x20) << true;
-    QTest::newRow("dark palette, coloured glyph") << test::DarkPalette() << QColor(0xff, 0x40, 0x40) << true;
-    QTest::newRow("dark palette, dark glyph") << test::DarkPalette() << QColor(0x2e, 0x34, 0x36) << false;
+    const QPalette light = QApplication::style()->standardPalette();
+    const QPalette dark = test::DarkPalette();
+    const QColor darkGlyph(0x2e, 0x34, 0x36);
+    const QColor redGlyph(0xff, 0x40, 0x40);
+    QTest::newRow("light palette, dark glyphs") << light << darkGlyph << darkGlyph << true;
+    QTest::newRow("dark palette, coloured glyphs") << dark << redGlyph << redGlyph << true;
+    QTest::newRow("dark palette, dark glyphs") << dark << darkGlyph << darkGlyph << false;
+    QTest::newRow("dark palette, one dark glyph") << dark << redGlyph << darkGlyph << false;
+    QTest::newRow("light palette, a missing glyph") << light << darkGlyph << QColor() << false;
 }
 
-// The desktop's theme icon is used where it has one that reads on the window.
+// The desktop's theme icons are used where it has all five and they read on the window; else all
+// five are drawn, never a mix.
 void PlayerIconsTest::themeIconFirstUnlessItVanishes() {
     QFETCH(QPalette, palette);
     QFETCH(QColor, themeColour);
+    QFETCH(QColor, mutedColour);
     QFETCH(bool, fromTheme);
     QTemporaryDir root;
-    WriteTheme(root.path(), QStringLiteral("media-playback-start"), themeColour);
+    WriteTheme(root.path(), themeColour, mutedColour);
+    if (!mutedColour.isValid()) {
+        QVERIFY(QFile::remove(root.path() + QStringLiteral("/Test/16x16/actions/audio-volume-muted.png")));
+    }
     QIcon::setThemeSearchPaths({root.path()});
     QIcon::setThemeName(QStringLiteral("Test"));
 
-    const QImage image = test::OnWindow(playback::PlayerIconFor(PlayerIcon::Play, palette), palette);
-    const QColor centre = image.pixelColor(16, 16);
-    QCOMPARE(centre == themeColour, fromTheme);
-    if (!fromTheme) {
-        QCOMPARE(centre, palette.color(QPalette::WindowText));
+    const QColor drawn = palette.color(QPalette::WindowText);
+    for (PlayerIcon icon : {PlayerIcon::Play, PlayerIcon::Stop, PlayerIcon::Volume}) {
+        const QImage image = test::OnWindow(playback::PlayerIconFor(icon, palette), palette);
+        QCOMPARE(image.pixelColor(16, 16), fromTheme ? themeColour : drawn);
     }
-    // The theme lacks the stop icon: drawn.
-    const QImage stop = test::OnWindow(playback::PlayerIconFor(PlayerIcon::Stop, palette), palette);
-    QCOMPARE(stop.pixelColor(16, 16), palette.color(QPalette::WindowText));
 }
 
 QTEST_MAIN(PlayerIconsTest)

@@ -62,7 +62,7 @@ QString TimeText(int milliseconds) {
 
 } // namespace
 
-PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent) {
+PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent), icons(palette()) {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Controles del reproductor"));
     // The panel is drawn here, so the seek bar moving while a file plays repaints only this area
@@ -144,6 +144,7 @@ void PlayerControls::changeEvent(QEvent* event) {
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
     case QEvent::ThemeChange:
+        icons = PlayerIcons(palette());
         ShowPlaying();
         ShowMuted();
         break;
@@ -177,15 +178,15 @@ void PlayerControls::SetPlaying(bool isPlaying) {
 
 void PlayerControls::ShowPlaying() {
     const QString text = playing ? QStringLiteral("Pausar") : QStringLiteral("Reproducir");
-    playPause->setIcon(PlayerIconFor(playing ? PlayerIcon::Pause : PlayerIcon::Play, palette()));
+    playPause->setIcon(icons[playing ? PlayerIcon::Pause : PlayerIcon::Play]);
     playPause->setToolTip(text);
     playPause->setAccessibleName(text);
-    stop->setIcon(PlayerIconFor(PlayerIcon::Stop, palette()));
+    stop->setIcon(icons[PlayerIcon::Stop]);
 }
 
 void PlayerControls::ShowMuted() {
     const bool muted = mute->isChecked();
-    mute->setIcon(PlayerIconFor(muted ? PlayerIcon::Muted : PlayerIcon::Volume, palette()));
+    mute->setIcon(icons[muted ? PlayerIcon::Muted : PlayerIcon::Volume]);
     mute->setToolTip(muted ? QStringLiteral("Activar sonido") : QStringLiteral("Silenciar"));
 }
 
@@ -216,14 +217,14 @@ bool PlayerControls::Muted() const {
     return mute->isChecked();
 }
 
-QString PlayerControls::SeekTimeText(int milliseconds) const {
-    return TimeText(milliseconds) + QStringLiteral(" / ") + TimeText(seek->maximum());
+QString PlayerControls::SeekTimeText(int milliseconds, const QString& joiner) const {
+    return TimeText(milliseconds) + joiner + TimeText(seek->maximum());
 }
 
 // A screen reader reads the bar's value as milliseconds; its description says the time instead.
 // It changes only when the shown second does, so readers are not flooded with changes.
 void PlayerControls::DescribeSeekPosition(int milliseconds) {
-    const QString text = TimeText(milliseconds) + QStringLiteral(" de ") + TimeText(seek->maximum());
+    const QString text = SeekTimeText(milliseconds, QStringLiteral(" de "));
     if (seek->accessibleDescription() != text) {
         seek->setAccessibleDescription(text);
     }
@@ -243,7 +244,7 @@ void PlayerControls::Seek_ActionTriggered(int action) {
 
 // While the handle is held, its tooltip tells where it would land.
 void PlayerControls::Seek_SliderMoved(int milliseconds) {
-    QToolTip::showText(QCursor::pos(), SeekTimeText(milliseconds), seek);
+    QToolTip::showText(QCursor::pos(), SeekTimeText(milliseconds, QStringLiteral(" / ")), seek);
 }
 
 void PlayerControls::Mute_Toggled(bool muted) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/player_icons.h"
+
 #include <QWidget>
 
 class QSlider;
@@ -40,7 +42,7 @@ private:
     void ShowPlaying();
     void ShowMuted();
     void DescribeSeekPosition(int milliseconds);
-    QString SeekTimeText(int milliseconds) const;
+    QString SeekTimeText(int milliseconds, const QString& joiner) const;
 
     void Seek_Released();
     void Seek_ActionTriggered(int action);
@@ -52,6 +54,7 @@ private:
     QSlider* seek;
     QSlider* volume;
     QToolButton* mute;
+    PlayerIcons icons;
     bool open = false;
     bool playing = false;
 };

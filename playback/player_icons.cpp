@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace playback {
 namespace {
@@ -100,24 +102,36 @@ bool StandsOut(const QIcon& icon, const QColor& window) {
 constexpr PlayerIcon AllIcons[] = {PlayerIcon::Play, PlayerIcon::Pause, PlayerIcon::Stop, PlayerIcon::Volume,
                                    PlayerIcon::Muted};
 
-// The theme's icons are used only as a set, so that the panel never mixes the theme's glyphs with
+// Whether the five icons of one palette come from the theme, decided once at the first paint of
+// any of them. They are used only as a set, so that the panel never mixes the theme's glyphs with
 // drawn ones: every one of them must be there and stand out from the window.
-bool ThemeHasLegibleSet(const QColor& window) {
-    return std::all_of(std::begin(AllIcons), std::end(AllIcons), [&window](PlayerIcon each) {
-        const QIcon found = QIcon::fromTheme(ThemeIconName(each));
-        return !found.isNull() && !found.availableSizes().isEmpty() && StandsOut(found, window);
-    });
-}
+class ThemeChoice {
+public:
+    explicit ThemeChoice(const QColor& window) : window(window) {}
 
-// Draws the shape unless the theme has a legible set; the theme is looked up at the first paint,
+    bool UseTheme() {
+        if (!useTheme) {
+            useTheme = std::all_of(std::begin(AllIcons), std::end(AllIcons), [this](PlayerIcon each) {
+                const QIcon found = QIcon::fromTheme(ThemeIconName(each));
+                return !found.isNull() && !found.availableSizes().isEmpty() && StandsOut(found, window);
+            });
+        }
+        return *useTheme;
+    }
+
+private:
+    QColor window;
+    std::optional<bool> useTheme;
+};
+
+// Draws the shape unless the theme's set is used; the theme is looked up at the first paint,
 // after the window has been mapped.
 class PlayerIconEngine final : public QIconEngine {
 public:
-    PlayerIconEngine(PlayerIcon icon, const QPalette& palette)
+    PlayerIconEngine(PlayerIcon icon, const QPalette& palette, std::shared_ptr<ThemeChoice> choice)
         : icon(icon), normal(palette.color(QPalette::Active, QPalette::WindowText)),
           disabled(palette.color(QPalette::Disabled, QPalette::WindowText)),
-          selected(palette.color(QPalette::Active, QPalette::HighlightedText)),
-          window(palette.color(QPalette::Active, QPalette::Window)) {}
+          selected(palette.color(QPalette::Active, QPalette::HighlightedText)), choice(std::move(choice)) {}
 
     QIconEngine* clone() const override { return new PlayerIconEngine(*this); }
     QString key() const override { return QStringLiteral("PlayerIconEngine"); }
@@ -154,7 +168,7 @@ public:
 private:
     bool Theme() {
         if (!theme) {
-            theme = ThemeHasLegibleSet(window) ? QIcon::fromTheme(ThemeIconName(icon)) : QIcon();
+            theme = choice->UseTheme() ? QIcon::fromTheme(ThemeIconName(icon)) : QIcon();
         }
         return !theme->isNull();
     }
@@ -178,8 +192,8 @@ private:
     QColor normal;
     QColor disabled;
     QColor selected;
-    QColor window;
-    std::optional<QIcon> theme; // looked up at the first use; a null icon when the theme lacks it
+    std::shared_ptr<ThemeChoice> choice;
+    std::optional<QIcon> theme; // looked up at the first use; a null icon when drawn
 };
 
 } // namespace
@@ -200,8 +214,11 @@ QString ThemeIconName(PlayerIcon icon) {
     return {};
 }
 
-QIcon PlayerIconFor(PlayerIcon icon, const QPalette& palette) {
-    return QIcon(new PlayerIconEngine(icon, palette));
+PlayerIcons::PlayerIcons(const QPalette& palette) {
+    const auto choice = std::make_shared<ThemeChoice>(palette.color(QPalette::Active, QPalette::Window));
+    for (PlayerIcon each : AllIcons) {
+        icons[static_cast<std::size_t>(each)] = QIcon(new PlayerIconEngine(each, palette, choice));
+    }
 }
 
 } // namespace playback

@@ -78,7 +78,7 @@ void PlayerIconsTest::drawnIconsReadOnTheWindow_data() {
 void PlayerIconsTest::drawnIconsReadOnTheWindow() {
     QFETCH(PlayerIcon, icon);
     QFETCH(QPalette, palette);
-    const QIcon drawn = playback::PlayerIconFor(icon, palette);
+    const QIcon drawn = playback::PlayerIcons(palette)[icon];
     QVERIFY(!drawn.isNull());
     const QColor window = palette.color(QPalette::Window);
 
@@ -96,7 +96,7 @@ void PlayerIconsTest::iconsDiffer() {
     QList<QImage> images;
     for (PlayerIcon icon :
          {PlayerIcon::Play, PlayerIcon::Pause, PlayerIcon::Stop, PlayerIcon::Volume, PlayerIcon::Muted}) {
-        const QImage image = test::OnWindow(playback::PlayerIconFor(icon, palette), palette);
+        const QImage image = test::OnWindow(playback::PlayerIcons(palette)[icon], palette);
         QVERIFY(!images.contains(image));
         images.append(image);
     }
@@ -135,7 +135,7 @@ void PlayerIconsTest::themeIconFirstUnlessItVanishes() {
 
     const QColor drawn = palette.color(QPalette::WindowText);
     for (PlayerIcon icon : {PlayerIcon::Play, PlayerIcon::Stop, PlayerIcon::Volume}) {
-        const QImage image = test::OnWindow(playback::PlayerIconFor(icon, palette), palette);
+        const QImage image = test::OnWindow(playback::PlayerIcons(palette)[icon], palette);
         QCOMPARE(image.pixelColor(16, 16), fromTheme ? themeColour : drawn);
     }
 }

@@ -99,8 +99,7 @@ PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent), icons(palette
     layout->addWidget(volume);
     layout->addWidget(mute);
 
-    ShowPlaying();
-    ShowMuted();
+    ShowIcons();
     SetOpen(false);
 
     // Space belongs to the play/pause toggle wherever the focus is inside the controls.
@@ -145,8 +144,7 @@ void PlayerControls::changeEvent(QEvent* event) {
     case QEvent::StyleChange:
     case QEvent::ThemeChange:
         icons = PlayerIcons(palette());
-        ShowPlaying();
-        ShowMuted();
+        ShowIcons();
         break;
     default:
         break;
@@ -176,12 +174,17 @@ void PlayerControls::SetPlaying(bool isPlaying) {
     ShowPlaying();
 }
 
+void PlayerControls::ShowIcons() {
+    stop->setIcon(icons[PlayerIcon::Stop]);
+    ShowPlaying();
+    ShowMuted();
+}
+
 void PlayerControls::ShowPlaying() {
     const QString text = playing ? QStringLiteral("Pausar") : QStringLiteral("Reproducir");
     playPause->setIcon(icons[playing ? PlayerIcon::Pause : PlayerIcon::Play]);
     playPause->setToolTip(text);
     playPause->setAccessibleName(text);
-    stop->setIcon(icons[PlayerIcon::Stop]);
 }
 
 void PlayerControls::ShowMuted() {

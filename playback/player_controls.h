@@ -39,6 +39,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void ShowIcons();
     void ShowPlaying();
     void ShowMuted();
     void DescribeSeekPosition(int milliseconds);

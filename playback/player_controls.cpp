@@ -77,6 +77,9 @@ PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent), icons(palette
     stop->setAccessibleName(QStringLiteral("Detener"));
 
     seek = MakeSlider(this, QStringLiteral("Seek"), QStringLiteral("Posición"));
+    // The bar counts milliseconds; the arrow keys and the wheel move it by 5 s, the page keys by 30 s.
+    seek->setSingleStep(5000);
+    seek->setPageStep(30000);
     DescribeSeekPosition(0);
 
     volume = MakeSlider(this, QStringLiteral("Volume"), QStringLiteral("Volumen"));

@@ -45,6 +45,7 @@ private slots:
     void namesFollowTheState();
     void seekBarTellsItsValueAsATime();
     void volumeClickJumpsThere();
+    void keysSeekBySeconds();
     void seekDragTooltipShowsTheLandingTime();
     void iconsFollowADarkPalette();
     void focusFrameWhenFocused();
@@ -143,6 +144,24 @@ void PlayerControlsTest::volumeClickJumpsThere() {
              qPrintable(QString::number(f.controls.Volume())));
     QVERIFY(!changes.isEmpty());
     QCOMPARE(changes.last().at(0).toInt(), f.controls.Volume());
+}
+
+// From the keyboard the bar moves by whole seconds, not by milliseconds, and seeks at once.
+void PlayerControlsTest::keysSeekBySeconds() {
+    Fixture f;
+    f.controls.SetOpen(true);
+    f.controls.SetDuration(125600);
+    auto* seek = f.find<QSlider>("Seek");
+    seek->setFocus();
+    QSignalSpy seeks(&f.controls, &playback::PlayerControls::SeekRequested);
+    QTest::keyClick(seek, Qt::Key_Right);
+    QTest::keyClick(seek, Qt::Key_PageUp);
+    QTest::keyClick(seek, Qt::Key_Left);
+    QCOMPARE(seeks.size(), 3);
+    QCOMPARE(seeks.at(0).at(0).toLongLong(), qint64(5000));
+    QCOMPARE(seeks.at(1).at(0).toLongLong(), qint64(35000));
+    QCOMPARE(seeks.at(2).at(0).toLongLong(), qint64(30000));
+    QCOMPARE(Accessible(seek)->text(QAccessible::Description), QStringLiteral("00:30 de 02:06"));
 }
 
 void PlayerControlsTest::seekDragTooltipShowsTheLandingTime() {

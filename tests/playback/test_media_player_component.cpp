@@ -246,7 +246,7 @@ void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
     });
     answer.start();
     const fs::path path = NotAudio;
-    playback::ShowFailureBox(nullptr, playback::FailureText(path, QMediaPlayer::FormatError));
+    playback::ShowFailureBox(nullptr, playback::FailureText(path, playback::FailureReason::NotPlayable));
     QCOMPARE(shown, QStringLiteral("QMessageBox"));
     QCOMPARE(title, QStringLiteral("Reproductor MP3"));
     QCOMPARE(icon, QMessageBox::Critical);

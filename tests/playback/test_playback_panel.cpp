@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -16,7 +17,11 @@ namespace {
 
 using test::FakePlayer;
 
-using Fixture = test::PanelRig<FakePlayer>;
+struct Fixture : test::PanelRig<FakePlayer> {
+    void Notify(int previousState, int newState) {
+        emit MediaPlayer1.OpenStateChanged(previousState, newState);
+    }
+};
 
 } // namespace
 
@@ -30,7 +35,8 @@ private slots:
     void totalLabelOnEachNotification();
     void elapsedLabelOnEachTick_data();
     void elapsedLabelOnEachTick();
-    void timerTicksRefreshTheElapsedLabel();
+    void pollSleepsWhileNothingIsOpen();
+    void closingAndReopeningBeforeTheLastTick();
 };
 
 void PlaybackPanelTest::openAndCloseFollowTheNotification() {
@@ -163,13 +169,63 @@ void PlaybackPanelTest::elapsedLabelOnEachTick() {
     QVERIFY(!f.PlayerOpen);
 }
 
-void PlaybackPanelTest::timerTicksRefreshTheElapsedLabel() {
+// The labels read what an always-running 60 ms poll would show, but Timer1 ticks only while a
+// file is opening or open, plus the first tick after start and the one after a close.
+void PlaybackPanelTest::pollSleepsWhileNothingIsOpen() {
     Fixture f;
-    QVERIFY(f.lbElapsedTime.text().isEmpty());
-    f.Timer1.start(60);
+    QSignalSpy ticks(&f.Timer1, &QTimer::timeout);
+    f.Timer1.start();
+    QVERIFY(f.lbElapsedTime.text().isEmpty()); // blank before the first tick
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
+    QVERIFY(!f.Timer1.isActive());
+    QTest::qWait(300);
+    QCOMPARE(ticks.count(), 1);
+
+    f.CurrentPath = "/m/a.mp3";
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    f.Notify(playback::Closed, playback::Opening);
+    QVERIFY(f.Timer1.isActive());
+    QCOMPARE(f.Timer1.interval(), 60);
+    f.MediaPlayer1.duration = 125.6;
+    f.Notify(playback::Opening, playback::Open);
     f.MediaPlayer1.position = 65.2;
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05"));
+    const int ticksWhileOpen = ticks.count();
+    QTRY_VERIFY(ticks.count() >= ticksWhileOpen + 3); // it keeps polling while open
+    QCOMPARE(f.Minutes, std::int16_t(1));
+    QCOMPARE(f.Seconds, std::int16_t(5));
+
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    f.MediaPlayer1.position = 0.0;
+    f.MediaPlayer1.duration = 0.0;
+    f.Notify(playback::Open, playback::Closed);
+    QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05")); // until the last tick
+    QVERIFY(f.Timer1.isActive());
+    const int ticksAtClose = ticks.count();
+    QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
+    QCOMPARE(ticks.count(), ticksAtClose + 1);
+    QVERIFY(!f.Timer1.isActive());
+    QTest::qWait(300);
+    QCOMPARE(ticks.count(), ticksAtClose + 1);
+}
+
+// A file that fails while opening, and one opened again before the last tick of a close, keep the
+// poll going for as long as something is opening or open.
+void PlaybackPanelTest::closingAndReopeningBeforeTheLastTick() {
+    Fixture f;
+    f.Timer1.start();
+    QTRY_VERIFY(!f.Timer1.isActive());
+
+    f.Notify(playback::Closed, playback::Opening);
+    f.Notify(playback::Opening, playback::Closed); // the file could not be opened
+    QVERIFY(f.Timer1.isActive());
+    f.Notify(playback::Closed, playback::Opening); // the next file, before the last tick
+    QVERIFY(f.Timer1.isActive());
+    QSignalSpy ticks(&f.Timer1, &QTimer::timeout);
+    QTest::qWait(300);
+    QVERIFY(ticks.count() >= 3);
+    QVERIFY(f.Timer1.isActive());
+    QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
 }
 
 QTEST_MAIN(PlaybackPanelTest)

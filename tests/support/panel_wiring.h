@@ -16,12 +16,15 @@
 
 namespace test {
 
-// The window's side of the panel. Timer1 is left stopped: tests tick it by hand or start it.
+// The window's side of the panel. Timer1 has the window's 60 ms interval and is left stopped:
+// tests tick it by hand or start it.
 struct PanelWiring {
     PanelWiring(playback::PlayerComponent& MediaPlayer1, QPushButton& CmdOpen, QLabel& lbTotalTime,
                 QLabel& lbElapsedTime)
         : panel(MediaPlayer1, CmdOpen, lbTotalTime, lbElapsedTime, Timer1,
-                {CurrentPath, PlayerOpen, Minutes, Seconds}) {}
+                {CurrentPath, PlayerOpen, Minutes, Seconds}) {
+        Timer1.setInterval(60);
+    }
     PanelWiring(const PanelWiring&) = delete;
     PanelWiring& operator=(const PanelWiring&) = delete;
 

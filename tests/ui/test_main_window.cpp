@@ -187,9 +187,16 @@ void MainWindowTest::tabOrder() {
                                   "txtAlbum",     "txtArtist", "txtTitle"};
     h.window->activateWindow();
     h.find<QWidget>("MediaPlayer1")->setFocus(Qt::TabFocusReason);
+    // The player's focus sits on its controls panel, an unnamed child: it counts as the player.
+    const auto named = [](QWidget* widget) {
+        while (widget->objectName().isEmpty() && widget->parentWidget() != nullptr) {
+            widget = widget->parentWidget();
+        }
+        return widget->objectName();
+    };
     QStringList visited;
     for (int i = 0; i <= expected.size(); ++i) {
-        visited << QApplication::focusWidget()->objectName();
+        visited << named(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(visited, expected + QStringList{"MediaPlayer1"});

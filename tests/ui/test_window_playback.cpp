@@ -81,6 +81,7 @@ void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
     auto* elapsed = h.find<QLabel>("lbElapsedTime");
     QCOMPARE(elapsed->text(), QString()); // blank until Timer1's first tick
     QTRY_COMPARE(elapsed->text(), QStringLiteral("00:00"));
+    emit player->OpenStateChanged(playback::Closed, playback::Open); // the poll runs while a file is open
     player->position = 65.2;
     QTRY_COMPARE(elapsed->text(), QStringLiteral("01:05"));
     QCOMPARE(h.window->State().Minutes, std::int16_t(1));

@@ -47,10 +47,6 @@ void CollectUnnamed(QAccessibleInterface* iface, QStringList& unnamed, int& inte
         if (iface->text(QAccessible::Name).trimmed().isEmpty())
             unnamed << Describe(iface);
     }
-    // TEMPORARY, for the lead to delete when branch `controls` is merged: the player component's
-    // own controls are named there, so until then the walk does not go inside MediaPlayer1.
-    if (iface->object() && iface->object()->objectName() == QLatin1String("MediaPlayer1"))
-        return;
     for (int i = 0; i < iface->childCount(); ++i)
         if (QAccessibleInterface* child = iface->child(i))
             CollectUnnamed(child, unnamed, interactive);

@@ -24,9 +24,11 @@ void PlaybackPanel::CmdOpen_Click() {
         MediaPlayer1.SetFileName(state.CurrentPath);
         MediaPlayer1.SetAutoStart(false);
         CmdOpen.setText(QStringLiteral("Close"));
+        CmdOpen.setAccessibleName(QStringLiteral("Cerrar")); // the caption is English; readers speak Spanish
     } else {
         MediaPlayer1.SetFileName({});
         CmdOpen.setText(QStringLiteral("Open"));
+        CmdOpen.setAccessibleName(QStringLiteral("Abrir"));
     }
 }
 

@@ -48,6 +48,7 @@ void PlaybackPanelTest::openAndCloseFollowTheNotification() {
     const std::vector<std::string> opened = {"SetFileName:/música/canción.mp3", "SetAutoStart:false"};
     QCOMPARE(f.MediaPlayer1.calls, opened);
     QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
+    QCOMPARE(f.CmdOpen.accessibleName(), QStringLiteral("Cerrar"));
     QVERIFY(!f.PlayerOpen); // only the notification opens it
     QVERIFY(f.lbTotalTime.text().isEmpty());
 
@@ -60,6 +61,7 @@ void PlaybackPanelTest::openAndCloseFollowTheNotification() {
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
     QCOMPARE(f.MediaPlayer1.calls, std::vector<std::string>{"SetFileName:"});
     QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));
+    QCOMPARE(f.CmdOpen.accessibleName(), QStringLiteral("Abrir"));
     QVERIFY(f.PlayerOpen); // still open until the component reports it closed
 
     f.MediaPlayer1.duration = 0.0;

@@ -1,6 +1,7 @@
 // What a save must not destroy or damage: a track number it cannot show, the marker that makes the
 // block a trailer, a file another program is writing, and the process itself at its file-size limit.
 #include "tag/trailer.h"
+#include "tests/support/trailer_bytes.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,9 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -27,26 +26,11 @@ Q_DECLARE_METATYPE(tag::TagRecord)
 
 namespace {
 
-Bytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes Field(std::string_view text, std::size_t width, char pad = ' ') {
-    Bytes field(text.substr(0, width));
-    field.resize(width, pad);
-    return field;
-}
+using test::Field;
 
 // A trailer with fixed text fields and the comment's 30 bytes as given.
 Bytes Trailer(const Bytes& comment, std::uint8_t genre) {
-    return "TAG" + Field("Tema", 30) + Field("Artista", 30) + Field("Disco", 30) + "1999" + comment +
-           Bytes(1, static_cast<char>(genre));
+    return test::Trailer("Tema", "Artista", "Disco", "1999", comment, genre);
 }
 
 const Bytes Audio(4000, '\x55');
@@ -185,13 +169,13 @@ void TrailerPreserveTest::keepsTrackNumber() {
     QFETCH(int, trackAfter);
     QFETCH(bool, keeps);
     const auto path = Path("song.mp3");
-    WriteAll(path, onDisk.empty() ? Audio : Audio + Trailer(onDisk, 34));
+    test::WriteBytes(path, onDisk.empty() ? Audio : Audio + Trailer(onDisk, 34));
     QCOMPARE(TrackOf(tag::ReadTrailer(path)), trackBefore);
     QCOMPARE(tag::CommentKeepsTrack(comment), keeps);
 
     QCOMPARE(tag::WriteTrailer(path, Record(comment)), std::error_code());
-    QCOMPARE(ReadAll(path), Audio + "TAG" + Field("Nuevo", 30) + Field("Artista", 30) + Field("Disco", 30) +
-                                "2001" + saved + "\xff");
+    QCOMPARE(test::ReadBytes(path), Audio + "TAG" + Field("Nuevo", 30) + Field("Artista", 30) +
+                                        Field("Disco", 30) + "2001" + saved + "\xff");
     QCOMPARE(TrackOf(tag::ReadTrailer(path)), trackAfter);
 }
 
@@ -209,11 +193,11 @@ void TrailerPreserveTest::alwaysWritesMarker() {
     QFETCH(tag::TagRecord, record);
     QFETCH(Bytes, fields);
     const auto path = Path("song.mp3");
-    WriteAll(path, Audio);
+    test::WriteBytes(path, Audio);
     // The second save finds the first one's trailer and replaces it rather than appending again.
     for (int save = 0; save < 2; ++save) {
         QCOMPARE(tag::WriteTrailer(path, record), std::error_code());
-        QCOMPARE(ReadAll(path), Audio + "TAG" + fields);
+        QCOMPARE(test::ReadBytes(path), Audio + "TAG" + fields);
         const auto back = tag::ReadTrailer(path);
         QVERIFY(back);
         QVERIFY(back->Id == u"TAG");
@@ -239,7 +223,7 @@ void TrailerPreserveTest::refusesFileBeingWritten() {
         QSKIP("saving as another user needs root");
     const auto path = Path("song.mp3");
     const Bytes before = Audio + Trailer(Field("", 30), 3);
-    WriteAll(path, before);
+    test::WriteBytes(path, before);
     ::chmod(dir_->path().toLocal8Bit().constData(), 0755);
     ::chmod(path.c_str(), 0666);
 
@@ -257,17 +241,17 @@ void TrailerPreserveTest::refusesFileBeingWritten() {
         QVERIFY(other.opened());
         QCOMPARE(save(), expected);
         if (expected == Refused)
-            QCOMPARE(ReadAll(path), before);
+            QCOMPARE(test::ReadBytes(path), before);
     }
     // Once the other program is done the same save goes through.
     QCOMPARE(save(), int(Saved));
-    QCOMPARE(ReadAll(path).size(), before.size());
+    QCOMPARE(test::ReadBytes(path).size(), before.size());
     QVERIFY(tag::ReadTrailer(path)->Comment == tag::FitToWidth(u"nuevo", 30));
 }
 
 void TrailerPreserveTest::survivesWritersComingAndGoing() {
     const auto path = Path("song.mp3");
-    WriteAll(path, Audio + Trailer(Field("", 30), 3));
+    test::WriteBytes(path, Audio + Trailer(Field("", 30), 3));
     // Another process opens and closes the file for writing over and over, so that it now and then
     // opens it during the check itself; the system then signals the saving process (SIGIO), which
     // must not end it, whichever of its threads it would reach. Every save is refused or done whole.
@@ -291,14 +275,14 @@ void TrailerPreserveTest::survivesWritersComingAndGoing() {
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
     QCOMPARE(status, 0);
-    QCOMPARE(ReadAll(path).size(), Audio.size() + 128);
+    QCOMPARE(test::ReadBytes(path).size(), Audio.size() + 128);
 }
 
 void TrailerPreserveTest::reportsLengthChangedDuringSave() {
     if (::geteuid() != 0)
         QSKIP("saving as another user needs root");
     const auto path = Path("song.mp3");
-    WriteAll(path, Audio + Trailer(Field("", 30), 3));
+    test::WriteBytes(path, Audio + Trailer(Field("", 30), 3));
     ::chmod(dir_->path().toLocal8Bit().constData(), 0755);
     ::chmod(path.c_str(), 0666);
     // Another program keeps appending, and the saver is not the file's owner, so the writer check
@@ -346,7 +330,7 @@ void TrailerPreserveTest::stopsAtFileSizeLimit() {
     QFETCH(bool, fits);
     const auto path = Path("song.mp3");
     const Bytes before = tagged ? Audio + Trailer(Field("", 30), 3) : Audio;
-    WriteAll(path, before);
+    test::WriteBytes(path, before);
 
     // A program that leaves SIGXFSZ at its default, which ends the process.
     const int status = InChild([&] {
@@ -363,7 +347,7 @@ void TrailerPreserveTest::stopsAtFileSizeLimit() {
     if (fits)
         QVERIFY(tag::ReadTrailer(path)->Comment == tag::FitToWidth(u"x", 30));
     else
-        QCOMPARE(ReadAll(path), before);
+        QCOMPARE(test::ReadBytes(path), before);
 }
 
 QTEST_APPLESS_MAIN(TrailerPreserveTest)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/player_icons.h"
+
 #include <QWidget>
 
 class QSlider;
@@ -32,10 +34,20 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void ShowIcons();
+    void ShowPlaying();
+    void ShowMuted();
+    void DescribeSeekPosition(int milliseconds);
+    QString SeekTimeText(int milliseconds, const QString& joiner) const;
+
     void Seek_Released();
     void Seek_ActionTriggered(int action);
+    void Seek_SliderMoved(int milliseconds);
     void Mute_Toggled(bool muted);
 
     QToolButton* playPause;
@@ -43,7 +55,9 @@ private:
     QSlider* seek;
     QSlider* volume;
     QToolButton* mute;
+    PlayerIcons icons;
     bool open = false;
+    bool playing = false;
 };
 
 } // namespace playback

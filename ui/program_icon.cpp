@@ -4,7 +4,7 @@ namespace ui {
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128})
+    for (const int size : {MP3_ICON_SIZES})
         icon.addFile(QStringLiteral(":/icons/reproductor-mp3-%1.png").arg(size), QSize(size, size));
     return icon;
 }

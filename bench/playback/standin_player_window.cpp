@@ -4,12 +4,11 @@
 #include "label_window.h"
 
 #include "playback/media_player_component.h"
-#include "playback/playback_panel.h"
+#include "tests/support/panel_wiring.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -21,17 +20,10 @@ int main(int argc, char** argv) {
     CmdOpen->setGeometry(8, 200, 81, 33);
     auto* MediaPlayer1 = new playback::MediaPlayerComponent(&window);
     MediaPlayer1->move(8, 240);
-    QTimer Timer1;
-
-    std::filesystem::path CurrentPath;
-    bool PlayerOpen = false;
-    std::int16_t Minutes = 0;
-    std::int16_t Seconds = 0;
-    playback::PlaybackPanel panel(*MediaPlayer1, *CmdOpen,
-                                  *window.findChild<QLabel*>(QStringLiteral("lbTotalTime")),
-                                  *window.findChild<QLabel*>(QStringLiteral("lbElapsedTime")), Timer1,
-                                  {CurrentPath, PlayerOpen, Minutes, Seconds});
-    Timer1.start(60);
+    test::PanelWiring wiring(*MediaPlayer1, *CmdOpen,
+                             *window.findChild<QLabel*>(QStringLiteral("lbTotalTime")),
+                             *window.findChild<QLabel*>(QStringLiteral("lbElapsedTime")));
+    wiring.Timer1.start(60);
     window.show();
 
     if (argc > 1) {
@@ -41,7 +33,7 @@ int main(int argc, char** argv) {
                                  MediaPlayer1->findChild<QToolButton*>(QStringLiteral("PlayPause"))->click();
                              }
                          });
-        CurrentPath = argv[1];
+        wiring.CurrentPath = argv[1];
         CmdOpen->click();
     }
     return QApplication::exec();

@@ -1,13 +1,12 @@
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
-#include "playback/playback_panel.h"
+#include "tests/support/panel_wiring.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -361,21 +360,40 @@ void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
 }
 
 void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
+    QString shown = QStringLiteral("no modal window");
     QString title, text, button;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     qsizetype buttons = 0;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box != nullptr);
+    // Waits for the box, then only records and closes it: a failed check in here would leave the box
+    // open and the test hung.
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        answer.stop();
+        shown = QString::fromLatin1(modal->metaObject()->className());
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr) {
+            modal->close();
+            return;
+        }
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
         buttons = box->buttons().size();
-        button = box->buttons().value(0)->text();
-        box->buttons().value(0)->click();
+        if (QAbstractButton* first = box->buttons().value(0)) {
+            button = first->text();
+            first->click();
+        } else {
+            box->done(0);
+        }
     });
+    answer.start();
     const fs::path path = NotAudio;
     playback::ShowFailureBox(nullptr, playback::FailureText(path, playback::FailureReason::NotPlayable));
+    QCOMPARE(shown, QStringLiteral("QMessageBox"));
     QCOMPARE(title, QStringLiteral("Reproductor MP3"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, 1);
@@ -385,29 +403,23 @@ void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
 }
 
 void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
-    Fixture f;
-    QPushButton CmdOpen(QStringLiteral("A&brir"));
-    QLabel lbTotalTime;
-    QLabel lbElapsedTime;
-    QTimer Timer1;
-    fs::path CurrentPath = TwoMinutesFive;
-    bool PlayerOpen = false;
-    std::int16_t Minutes = 0;
-    std::int16_t Seconds = 0;
-    playback::PlaybackPanel panel(f.MediaPlayer1, CmdOpen, lbTotalTime, lbElapsedTime, Timer1,
-                                  {CurrentPath, PlayerOpen, Minutes, Seconds});
-    Timer1.start(60);
+    QStringList failures;
+    test::PanelRig<playback::MediaPlayerComponent> f(
+        nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
+    f.CurrentPath = TwoMinutesFive;
+    f.Timer1.start(60);
 
-    QTest::mouseClick(&CmdOpen, Qt::LeftButton);
-    QVERIFY(PlayerOpen); // "opening" already counts as open
-    QTRY_COMPARE_WITH_TIMEOUT(lbTotalTime.text(), QStringLiteral("02:06"), Patience);
-    QTRY_COMPARE(lbElapsedTime.text(), QStringLiteral("00:00"));
-    QCOMPARE(CmdOpen.text(), QStringLiteral("Close"));
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QVERIFY(f.PlayerOpen); // "opening" already counts as open
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbTotalTime.text(), QStringLiteral("02:06"), Patience);
+    QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
+    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
 
-    QTest::mouseClick(&CmdOpen, Qt::LeftButton);
-    QCOMPARE(CmdOpen.text(), QStringLiteral("Open"));
-    QVERIFY(!PlayerOpen);
-    QCOMPARE(lbTotalTime.text(), QStringLiteral("00:00"));
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));
+    QVERIFY(!f.PlayerOpen);
+    QCOMPARE(f.lbTotalTime.text(), QStringLiteral("00:00"));
+    QVERIFY(failures.isEmpty());
 }
 
 QTEST_MAIN(MediaPlayerComponentTest)

@@ -310,7 +310,9 @@ void MainWindowTest::aboutBox() {
     QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     auto* text = about.findChild<QLabel*>(QStringLiteral("Label1"));
     QCOMPARE(text->geometry(), QRect(88, 16, 249, 41));
-    QVERIFY(text->text().startsWith(QStringLiteral("Reproductor Básico de Archivos MP3.")));
+    QCOMPARE(
+        text->text(),
+        QStringLiteral("Reproductor Básico de Archivos MP3.\nVersión 1.0. Software libre, licencia GPL 3+."));
     auto* button = about.findChild<QPushButton*>(QStringLiteral("Command1"));
     QCOMPARE(button->geometry(), QRect(208, 208, 81, 33));
     QCOMPARE(button->text(), QStringLiteral("&Aceptar"));

@@ -3,16 +3,26 @@ PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := $(if $(filter ci,$(PRESET)),build-ci,build)
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+# `make fuzz` runs each fuzz target this long; CI runs them for a minute.
+FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench install package screenshot clean
+# scripts/install-deps installs what building and running need; the test targets add their packages.
+# The tests and benchmarks are configured only when their packages are present, so that `make run`
+# works on a machine that has only the first part.
+DEPS :=
+EXTRAS = $(shell scripts/install-deps --check --tests && echo ON || echo OFF)
+test bench screenshot: DEPS := --tests
+test bench screenshot: EXTRAS := ON
+
+.PHONY: all deps configure build run test test-asan fuzz bench install package screenshot clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(DEPS)
 
 configure: deps
-	cmake --preset $(PRESET)
+	cmake --preset $(PRESET) -DMP3_BUILD_TESTS=$(EXTRAS) -DMP3_BUILD_BENCH=$(EXTRAS)
 
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
@@ -20,14 +30,37 @@ build: configure
 run: build
 	exec $(BUILD_DIR)/app/reproductor-mp3
 
+# In CI (CI=true) the whole suite runs again under the sanitizers, then each fuzz target for a minute.
 test: build
 	ctest --preset $(PRESET) -j $(JOBS) --output-on-failure
+	$(if $(CI),$(MAKE) test-asan fuzz FUZZ_SECONDS=60)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
+test-asan:
+	@scripts/install-deps --tests
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) --output-on-failure
+
+# The tag library's libFuzzer targets (clang, build-fuzz/), FUZZ_SECONDS each.
+fuzz:
+	@scripts/install-deps --tests
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD_DIR)
 
-install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+# Installs what `make run` or `make build` built; builds nothing, so `sudo make install` leaves no
+# root-owned files in the build folder.
+install:
+	@test -x $(BUILD_DIR)/app/reproductor-mp3 || { echo "make install: nothing is built in $(BUILD_DIR)/;" \
+	    "run 'make build' (as yourself, not with sudo) first" >&2; exit 1; }
+	@scripts/install-deps
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+	@# cmake --install leaves its list of installed files in the build folder: it stays the builder's.
+	@chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
@@ -36,4 +69,4 @@ screenshot: build
 	scripts/screenshot $(BUILD_DIR)
 
 clean:
-	rm -rf build build-ci
+	rm -rf build build-ci build-asan build-fuzz

@@ -1,58 +1,39 @@
 #include "playback/file_source.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <utility>
+#include <cerrno>
 
 namespace playback {
-namespace {
 
-bool IsValidUtf8(const QByteArray& bytes) {
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
-}
-
-} // namespace
-
-FileSource::FileSource(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) {
-        absolute = path;
-    }
-    const QByteArray bytes = QByteArray::fromStdString(absolute.native());
-    if (!IsValidUtf8(bytes)) {
-        descriptor = ::open(absolute.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor >= 0) {
-            url = QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(descriptor));
-            return;
+std::variant<FileSource, FailureReason> OpenFileSource(const std::filesystem::path& path) {
+    // O_NONBLOCK: opening a FIFO with no writer, or some devices, would otherwise wait. It changes
+    // nothing for the reads of a regular file, so it is left set.
+    FileSource source(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (source.Descriptor() < 0) {
+        switch (errno) {
+        case EACCES:
+        case EPERM:
+            return FailureReason::AccessDenied;
+        case ENXIO: // a socket, or a device with nothing behind it
+        case ENODEV:
+            return FailureReason::NotAFile;
+        default:
+            return FailureReason::Unreadable;
         }
     }
-    // Otherwise the name's bytes, percent-encoded; an unopenable file fails in the back end.
-    url = QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
-}
-
-FileSource::~FileSource() {
-    if (descriptor >= 0) {
-        ::close(descriptor);
+    struct stat status {};
+    if (::fstat(source.Descriptor(), &status) != 0) {
+        return FailureReason::Unreadable;
     }
-}
-
-FileSource::FileSource(FileSource&& other) noexcept
-    : descriptor(std::exchange(other.descriptor, -1)), url(std::move(other.url)) {}
-
-FileSource& FileSource::operator=(FileSource&& other) noexcept {
-    if (this != &other) {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-        descriptor = std::exchange(other.descriptor, -1);
-        url = std::move(other.url);
+    if (S_ISDIR(status.st_mode)) {
+        return FailureReason::Folder;
     }
-    return *this;
+    if (!S_ISREG(status.st_mode)) {
+        return FailureReason::NotAFile;
+    }
+    return source;
 }
 
 } // namespace playback

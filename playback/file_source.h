@@ -1,28 +1,46 @@
 #pragma once
 
+#include "playback/playback_failure.h"
+
+#include <QString>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <utility>
+#include <variant>
 
 namespace playback {
 
-// The URL under which the media back end opens a local file. The back end turns file URLs into
-// text names, which loses a name that is not valid UTF-8; such a file is opened here by its bytes
-// and handed over as /proc/self/fd/N, kept open as long as this object lives.
+// A file opened and checked for the back end, kept open as long as this object lives. The back end
+// reaches it as /proc/self/fd/N, so it plays exactly the file that was checked, whatever its name
+// is or becomes.
 class FileSource {
 public:
-    explicit FileSource(const std::filesystem::path& path);
-    ~FileSource();
-    FileSource(FileSource&& other) noexcept;
-    FileSource& operator=(FileSource&& other) noexcept;
+    explicit FileSource(int descriptor) noexcept : descriptor(descriptor) {}
+    ~FileSource() {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
+    FileSource(FileSource&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
+    FileSource& operator=(FileSource&& other) noexcept {
+        std::swap(descriptor, other.descriptor);
+        return *this;
+    }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    const QUrl& Url() const { return url; }
+    int Descriptor() const { return descriptor; }
+    QUrl Url() const { return QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(descriptor)); }
 
 private:
     int descriptor = -1;
-    QUrl url;
 };
+
+// Opens `path` for reading without waiting on it (a FIFO or device would block an ordinary open)
+// and accepts only a regular file.
+std::variant<FileSource, FailureReason> OpenFileSource(const std::filesystem::path& path);
 
 } // namespace playback

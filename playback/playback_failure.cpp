@@ -7,17 +7,26 @@
 namespace playback {
 namespace {
 
-QString ReasonFor(QMediaPlayer::Error error) {
-    switch (error) {
-    case QMediaPlayer::ResourceError:
+QString ReasonFor(FailureReason reason) {
+    switch (reason) {
+    case FailureReason::Unreadable:
         return QStringLiteral("El archivo no existe, no se puede leer o está dañado.");
-    case QMediaPlayer::FormatError:
+    case FailureReason::NotPlayable:
         return QStringLiteral("El archivo no es un MP3 válido o su formato no es compatible.");
-    case QMediaPlayer::AccessDeniedError:
+    case FailureReason::AccessDenied:
         return QStringLiteral("No tiene permiso para leer el archivo.");
-    case QMediaPlayer::NetworkError:
+    case FailureReason::Unreachable:
         return QStringLiteral("No se puede acceder a la ubicación del archivo.");
-    case QMediaPlayer::NoError:
+    case FailureReason::NotAudio:
+        return QStringLiteral("El archivo no contiene sonido: no es un MP3 válido.");
+    case FailureReason::Folder:
+        return QStringLiteral("Es una carpeta, no un archivo.");
+    case FailureReason::NotAFile:
+        return QStringLiteral("No es un archivo normal (es una tubería, un dispositivo o un socket).");
+    case FailureReason::NoBackEnd:
+        return QStringLiteral("Falta el módulo de reproducción del programa o está dañado. "
+                              "Vuelva a instalar el programa.");
+    case FailureReason::Other:
         break;
     }
     return QStringLiteral("El reproductor no puede abrir el archivo.");
@@ -25,10 +34,10 @@ QString ReasonFor(QMediaPlayer::Error error) {
 
 } // namespace
 
-QString FailureText(const std::filesystem::path& path, QMediaPlayer::Error error) {
+QString FailureText(const std::filesystem::path& path, FailureReason reason) {
     // decodeName keeps a name that is not valid UTF-8 readable instead of dropping it.
     return QStringLiteral("No se puede reproducir el archivo:\n%1\n\n%2")
-        .arg(QFile::decodeName(QByteArray::fromStdString(path.native())), ReasonFor(error));
+        .arg(QFile::decodeName(QByteArray::fromStdString(path.native())), ReasonFor(reason));
 }
 
 void ShowFailureBox(QWidget* parent, const QString& text) {

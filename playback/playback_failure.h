@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMediaPlayer>
 #include <QString>
 
 #include <filesystem>
@@ -9,8 +8,21 @@ class QWidget;
 
 namespace playback {
 
+// Why a file cannot be played, as the user is told it.
+enum class FailureReason {
+    Unreadable,   // missing, unreadable or damaged
+    NotPlayable,  // not an MP3, or a format the back end cannot decode
+    AccessDenied, // no permission to read it
+    Unreachable,  // its location cannot be reached
+    NotAudio,     // the back end loads it but finds no sound in it
+    Folder,
+    NotAFile,  // a FIFO, device or socket
+    NoBackEnd, // the program's playback module is missing or broken
+    Other,
+};
+
 // What the user is told when a file cannot be played: the file, then the reason in Spanish.
-QString FailureText(const std::filesystem::path& path, QMediaPlayer::Error error);
+QString FailureText(const std::filesystem::path& path, FailureReason reason);
 
 // The modal box for a file that cannot be played: "Reproductor MP3", critical icon, one "Aceptar".
 void ShowFailureBox(QWidget* parent, const QString& text);

@@ -11,7 +11,7 @@ namespace playback {
 PlaybackPanel::PlaybackPanel(PlayerComponent& MediaPlayer1, QPushButton& CmdOpen, QLabel& lbTotalTime,
                              QLabel& lbElapsedTime, QTimer& Timer1, PanelState state, QObject* parent)
     : QObject(parent), MediaPlayer1(MediaPlayer1), CmdOpen(CmdOpen), lbTotalTime(lbTotalTime),
-      lbElapsedTime(lbElapsedTime), state(state) {
+      lbElapsedTime(lbElapsedTime), Timer1(Timer1), state(state) {
     connect(&CmdOpen, &QPushButton::clicked, this, &PlaybackPanel::CmdOpen_Click);
     connect(&Timer1, &QTimer::timeout, this, &PlaybackPanel::Timer1_Timer);
     connect(&MediaPlayer1, &PlayerComponent::OpenStateChanged, this,
@@ -24,9 +24,11 @@ void PlaybackPanel::CmdOpen_Click() {
         MediaPlayer1.SetFileName(state.CurrentPath);
         MediaPlayer1.SetAutoStart(false);
         CmdOpen.setText(QStringLiteral("Close"));
+        CmdOpen.setAccessibleName(QStringLiteral("Cerrar")); // the caption is English; readers speak Spanish
     } else {
         MediaPlayer1.SetFileName({});
         CmdOpen.setText(QStringLiteral("Open"));
+        CmdOpen.setAccessibleName(QStringLiteral("Abrir"));
     }
 }
 
@@ -35,6 +37,9 @@ void PlaybackPanel::Timer1_Timer() {
     state.Minutes = reading.Minutes;
     state.Seconds = reading.Seconds;
     lbElapsedTime.setText(QString::fromStdString(ElapsedClockText(reading)));
+    if (!state.PlayerOpen) {
+        Timer1.stop(); // this tick showed what every later one would, until a file opens
+    }
 }
 
 void PlaybackPanel::MediaPlayer1_OpenStateChange(int /*previousState*/, int newState) {
@@ -43,6 +48,11 @@ void PlaybackPanel::MediaPlayer1_OpenStateChange(int /*previousState*/, int newS
     state.Seconds = reading.Seconds;
     lbTotalTime.setText(QString::fromStdString(reading.Text));
     state.PlayerOpen = newState != Closed;
+    // Opening wakes the poll; a close keeps it for the one tick that brings the label to "00:00".
+    // A running timer is left alone so that its ticks keep their pace.
+    if (!Timer1.isActive()) {
+        Timer1.start();
+    }
 }
 
 } // namespace playback

@@ -22,7 +22,9 @@ struct PanelState {
 };
 
 // The open/close button, the two time labels and the timer poll. The window owns every control
-// and starts Timer1 (60 ms, always running); the panel only answers their events.
+// and starts Timer1 (60 ms). While nothing is open the elapsed label can only read "00:00", so the
+// panel lets Timer1 sleep then: it stops it after a tick that finds no file open (the first tick
+// after start, the one after a close) and starts it again when a file starts opening.
 class PlaybackPanel : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +40,7 @@ private:
     QPushButton& CmdOpen;
     QLabel& lbTotalTime;
     QLabel& lbElapsedTime;
+    QTimer& Timer1;
     PanelState state;
 };
 

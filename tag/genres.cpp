@@ -12,6 +12,11 @@ int SortKey(char16_t c) noexcept {
     return c;
 }
 
+bool GenreNameLess(std::u16string_view a, std::u16string_view b) noexcept {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char16_t x, char16_t y) { return SortKey(x) < SortKey(y); });
+}
+
 constexpr std::array<std::u16string_view, GenreCount> Names = {
     u"Blues",    u"Classic Rock", u"Country", u"Dance",      u"Disco",        u"Funk",         u"Grunge",
     u"Hip -Hop", u"Jazz",         u"Metal",   u"New Age",    u"Oldies",       u"Other",        u"Pop",
@@ -24,11 +29,6 @@ constexpr std::array<std::u16string_view, GenreCount> Names = {
 
 const std::array<std::u16string_view, GenreCount>& BuiltInGenreNames() noexcept {
     return Names;
-}
-
-bool GenreNameLess(std::u16string_view a, std::u16string_view b) noexcept {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) { return SortKey(x) < SortKey(y); });
 }
 
 std::vector<std::u16string> SortedGenreNames(const std::array<std::u16string_view, GenreCount>& names) {

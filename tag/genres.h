@@ -17,9 +17,6 @@ const std::array<std::u16string_view, GenreCount>& BuiltInGenreNames() noexcept;
 // punctuation before letters. A name's genre code is its 1-based position here.
 std::vector<std::u16string> SortedGenreNames(const std::array<std::u16string_view, GenreCount>& names);
 
-// True when `a` sorts before `b` in the genre list.
-bool GenreNameLess(std::u16string_view a, std::u16string_view b) noexcept;
-
 std::uint8_t GenreCodeFor(int listIndex); // -1 -> 0, 0..33 -> 1..34
 int GenrePositionFor(int code);           // code - 1 (so 0 -> -1; 35..255 -> an index the list lacks)
 

@@ -2,11 +2,16 @@
 
 #include "tag/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +20,12 @@ namespace {
 
 using Block = std::array<char, TrailerSize>;
 constexpr std::string_view Marker = "TAG";
+
+// ID3v1.1 keeps a track number in the comment's last two bytes: a 0x00, then the track.
+constexpr std::size_t CommentAt = IdWidth + TitleWidth + ArtistWidth + AlbumWidth + YearWidth;
+constexpr std::size_t TrackCommentWidth = CommentWidth - 2;
+constexpr std::size_t TrackFlagAt = CommentAt + TrackCommentWidth;
+constexpr std::size_t TrackAt = TrackFlagAt + 1;
 
 class FileDescriptor {
 public:
@@ -49,6 +60,10 @@ FileDescriptor OpenRegular(const std::filesystem::path& path, int flags, std::er
     }
     if (::fstat(fd.get(), &info) != 0) {
         error = LastError();
+        return FileDescriptor(-1);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = {EISDIR, std::system_category()}; // as opening one for writing says
         return FileDescriptor(-1);
     }
     if (!S_ISREG(info.st_mode)) {
@@ -120,9 +135,11 @@ char* EncodeField(char* out, std::u16string_view text, std::size_t width) {
 }
 
 Block Encode(const TagRecord& record) {
+    static_assert(Marker.size() == IdWidth);
     Block block;
     char* out = block.data();
-    out = EncodeField(out, record.Id, IdWidth);
+    // The marker is what makes the block a trailer; a caller's Id cannot change it.
+    out = std::copy(Marker.begin(), Marker.end(), out);
     out = EncodeField(out, record.Title, TitleWidth);
     out = EncodeField(out, record.Artist, ArtistWidth);
     out = EncodeField(out, record.Album, AlbumWidth);
@@ -151,6 +168,59 @@ TagRecord Decode(const Block& block) {
     return record;
 }
 
+// A save of a comment that leaves the track number room keeps the track of the trailer it replaces.
+void KeepTrack(Block& block, const Block& old, std::u16string_view comment) {
+    if (old[TrackFlagAt] != '\0' || old[TrackAt] == '\0' || !CommentKeepsTrack(comment))
+        return;
+    EncodeField(block.data() + CommentAt, comment, TrackCommentWidth);
+    block[TrackFlagAt] = '\0';
+    block[TrackAt] = old[TrackAt];
+}
+
+enum class Writers { None, Present, Unknown };
+
+// Whether some process has the file open for writing, asked through a read lease, which the system
+// grants only while no one does. `fd` must be read-only and no writer of our own may exist yet: it
+// would count, and opening one while the lease is held breaks the lease. The lease is dropped at
+// once. A writer opening while it is held breaks it, and the system then sends the holder SIGIO,
+// whose default is to end the program: it is sent to this thread, blocked, and taken back here.
+// Unknown where the system cannot tell (a file of another user, a network file system).
+Writers ProbeWriters(int fd) noexcept {
+    sigset_t sigio, previous, pending;
+    ::sigemptyset(&sigio);
+    ::sigaddset(&sigio, SIGIO);
+    if (::pthread_sigmask(SIG_BLOCK, &sigio, &previous) != 0)
+        return Writers::Unknown;
+    Writers writers = Writers::Unknown;
+    // A SIGIO already pending would be the program's own and could not be told from the lease's.
+    const f_owner_ex thisThread{F_OWNER_TID, ::gettid()};
+    if (::sigpending(&pending) == 0 && !::sigismember(&pending, SIGIO) &&
+        ::fcntl(fd, F_SETOWN_EX, &thisThread) == 0) {
+        if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+            // A lease being broken already reads as its target, F_UNLCK.
+            writers = ::fcntl(fd, F_GETLEASE) == F_RDLCK ? Writers::None : Writers::Present;
+            (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
+            const timespec now{};
+            if (::sigtimedwait(&sigio, nullptr, &now) == SIGIO)
+                writers = Writers::Present;
+        } else if (errno == EAGAIN) {
+            writers = Writers::Present;
+        }
+    }
+    (void)::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return writers;
+}
+
+// Checked first, since passing RLIMIT_FSIZE raises SIGXFSZ, which ends a program that does not
+// ignore it, midway through the write.
+std::error_code CheckFileSizeLimit(off_t end) noexcept {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(end) > limit.rlim_cur)
+        return {EFBIG, std::system_category()};
+    return {};
+}
+
 class TrailerCategoryImpl final : public std::error_category {
 public:
     const char* name() const noexcept override { return "tag"; }
@@ -160,12 +230,20 @@ public:
             return "not a regular file";
         case TrailerError::FileChanged:
             return "the file changed while it was being written";
+        case TrailerError::FileInUse:
+            return "another process has the file open for writing";
         }
         return "unknown tag error";
     }
     std::error_condition default_error_condition(int value) const noexcept override {
-        if (static_cast<TrailerError>(value) == TrailerError::NotARegularFile)
+        switch (static_cast<TrailerError>(value)) {
+        case TrailerError::NotARegularFile:
             return std::errc::invalid_argument;
+        case TrailerError::FileInUse:
+            return std::errc::text_file_busy;
+        case TrailerError::FileChanged:
+            break;
+        }
         return std::errc::io_error;
     }
 };
@@ -193,6 +271,28 @@ std::u16string FitToWidth(std::u16string_view text, std::size_t width) {
     return fitted;
 }
 
+std::optional<std::uint8_t> TrackNumber(const TagRecord& record) {
+    const std::u16string comment = FitToWidth(record.Comment, CommentWidth);
+    std::size_t i = 0;
+    for (std::size_t skipped = 0; skipped < TrackCommentWidth; ++skipped)
+        NextCodePoint(comment, i);
+    if (NextCodePoint(comment, i) != U'\0')
+        return std::nullopt;
+    const std::uint8_t track = codepage::EncodeChar(NextCodePoint(comment, i));
+    if (track == 0)
+        return std::nullopt;
+    return track;
+}
+
+bool CommentKeepsTrack(std::u16string_view comment) {
+    const std::size_t last = comment.find_last_not_of(u' ');
+    comment = comment.substr(0, last == std::u16string_view::npos ? 0 : last + 1);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < comment.size() && count <= TrackCommentWidth; ++count)
+        NextCodePoint(comment, i);
+    return count <= TrackCommentWidth;
+}
+
 std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path) {
     std::error_code error;
     struct stat info {};
@@ -209,10 +309,20 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path) {
 
 std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord& record) {
     std::error_code error;
+    // Asked before our own writer exists, which would count as one.
+    struct stat probed {};
+    const FileDescriptor reader = OpenRegular(path, O_RDONLY, error, probed);
+    if (!reader.valid())
+        return error;
+    if (ProbeWriters(reader.get()) == Writers::Present)
+        return TrailerError::FileInUse;
+
     struct stat info {};
     const FileDescriptor fd = OpenRegular(path, O_RDWR, error, info);
     if (!fd.valid())
         return error;
+    if (info.st_dev != probed.st_dev || info.st_ino != probed.st_ino)
+        return TrailerError::FileChanged; // another file took the name meanwhile
 
     const off_t length = info.st_size;
     const off_t tail = length - static_cast<off_t>(TrailerSize);
@@ -224,7 +334,7 @@ std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord&
             return error;
         inPlace = HasMarker(old.data());
         if (inPlace) {
-            // Kept to put back should the new trailer not get written whole.
+            // Kept for its track number, and to put back should the new trailer not get written whole.
             error = ReadFully(fd.get(), old.data() + Marker.size(), old.size() - Marker.size(),
                               tail + static_cast<off_t>(Marker.size()));
             if (error)
@@ -232,16 +342,31 @@ std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord&
         }
     }
 
-    const Block block = Encode(record);
+    Block block = Encode(record);
+    if (inPlace)
+        KeepTrack(block, old, record.Comment);
     const off_t offset = inPlace ? tail : length;
+    const off_t expected = offset + static_cast<off_t>(TrailerSize);
+    if (error = CheckFileSizeLimit(expected); error)
+        return error;
     error = WriteFully(fd.get(), block.data(), block.size(), offset);
     if (!error && ::fdatasync(fd.get()) != 0)
         error = LastError();
+    struct stat after {};
+    const bool measured = ::fstat(fd.get(), &after) == 0;
+    if (!error && !measured)
+        error = LastError();
+    else if (!error && after.st_size != expected)
+        error = TrailerError::FileChanged; // someone else wrote meanwhile
     if (error) {
-        // Leave the file as it was: drop a partial append, put back a partly overwritten trailer.
-        if (inPlace)
+        // Leave the file as it was: put back a replaced trailer (after a change by someone else,
+        // only while our bytes are still there); drop a failed append, but never another's data.
+        const bool changed = error == TrailerError::FileChanged;
+        Block there{};
+        if (inPlace &&
+            (!changed || (!ReadFully(fd.get(), there.data(), there.size(), tail) && there == block)))
             (void)WriteFully(fd.get(), old.data(), old.size(), tail);
-        else
+        else if (!inPlace && !changed && (!measured || (after.st_size > length && after.st_size <= expected)))
             (void)::ftruncate(fd.get(), length);
         (void)::fdatasync(fd.get());
     }

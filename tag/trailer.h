@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace tag {
@@ -26,8 +27,20 @@ struct TagRecord { // every text field holds exactly its width of characters
 std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path);
 
 // Writes `record` as the file's trailer: in place over an existing one, appended otherwise.
-// Text fields are fitted to their widths here. {} on success; the file is left as it was on failure.
+// Text fields are fitted to their widths here and the marker is always "TAG", whatever `Id` holds.
+// When the trailer being replaced carries a track number (ID3v1.1) and CommentKeepsTrack(Comment),
+// the track is kept. A file another process has open for writing is refused (FileInUse) where the
+// system can tell. {} on success; the file is left as it was on failure.
 std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord& record);
+
+// The ID3v1.1 track number of `record`: its comment's 29th character is U+0000 and its 30th, read
+// back as its byte, is not 0.
+std::optional<std::uint8_t> TrackNumber(const TagRecord& record);
+
+// Whether a save of `comment` keeps the track number of the trailer it replaces: the comment,
+// trailing blanks (U+0020) left out, is at most 28 characters (code points, as FitToWidth counts).
+// Trailing blanks are not counted because on disk they cannot be told from the padding.
+bool CommentKeepsTrack(std::u16string_view comment);
 
 // `text` cut or blank-padded to `width` characters (code points; a surrogate pair counts once).
 std::u16string FitToWidth(std::u16string_view text, std::size_t width);
@@ -35,7 +48,8 @@ std::u16string FitToWidth(std::u16string_view text, std::size_t width);
 // Errors of the codec's own, beside the system's errno values.
 enum class TrailerError {
     NotARegularFile = 1, // a folder, FIFO, socket or device: only regular files carry a trailer
-    FileChanged,         // the file shrank while it was being written
+    FileChanged,         // the file's length changed while it was being written
+    FileInUse,           // another process has the file open for writing
 };
 const std::error_category& TrailerCategory() noexcept;
 std::error_code make_error_code(TrailerError e) noexcept;

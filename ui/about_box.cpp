@@ -15,25 +15,28 @@ frmAcerca::frmAcerca(QWidget* parent)
     setWindowTitle(QStringLiteral("Acerca de Dorsk's MP3 Player"));
     setFixedSize(ui::Twips(7365), ui::Twips(3825));
     setModal(true);
-    setFont(ui::LayoutFont(font()));
+    ui::InsertFontStandIns();
+    setFont(ui::LayoutFont());
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(ui::TwipsRect(720, 480, 480, 480));
     image->setPixmap(ui::ProgramIcon().pixmap(QSize(32, 32)));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image->setAccessibleName(QStringLiteral("Icono de Dorsk's MP3 Player"));
 
     auto* description = new QLabel(this);
     description->setObjectName(QStringLiteral("Label1"));
     description->setGeometry(ui::TwipsRect(1320, 240, 3735, 615));
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->setText(QStringLiteral("Reproductor Básico de Archivos MP3.\n"
-                                        "Versión 1.0. Software libre, licencia GPL 3+."));
+                                        "Versión " MP3_VERSION ". Software libre, licencia GPL 3+."));
 
     auto* accept = new QPushButton(QStringLiteral("&Aceptar"), this);
     accept->setObjectName(QStringLiteral("Command1"));
     accept->setGeometry(ui::TwipsRect(3120, 3120, 1215, 495));
     accept->setDefault(true);
+    accept->setAccessibleDescription(QStringLiteral("Cierra esta ventana"));
     connect(accept, &QPushButton::clicked, this, &frmAcerca::Command1_Click);
 }
 

@@ -1,15 +1,21 @@
 #include "ui/directory_list.h"
 
-#include "ui/folder_listing.h"
-
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace ui {
 namespace {
 
 constexpr int NativePathRole = Qt::UserRole;
+
+// A burst of changes (a copy of a whole album) is read once after it settles a little, and a
+// folder that keeps changing is read at most this often.
+constexpr int SettleMs = 50;
+constexpr int MinimumGapMs = 300;
 
 // "/" stays as it is; any other folder loses a trailing separator and "." or ".." steps.
 std::filesystem::path Normalized(const std::filesystem::path& folder) {
@@ -28,61 +34,125 @@ QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree, const
     return item;
 }
 
+std::filesystem::path ItemPath(const QTreeWidgetItem* item) {
+    return item->data(0, NativePathRole).toByteArray().toStdString();
+}
+
 } // namespace
 
-DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent) {
+DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent), watcher_(this), readAgainTimer_(this) {
     setHeaderHidden(true);
     setColumnCount(1);
+    // Qt's accessible tree keeps even a hidden header as its first child (its focus events count it);
+    // without a label (Qt's default reads "1") it has nothing to announce.
+    setHeaderLabel(QString());
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setIndentation(10);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { openItem(item); });
+    connect(this, &QTreeWidget::itemActivated, this, &DirectoryList::openItem);
+    readAgainTimer_.setSingleShot(true);
+    connect(&readAgainTimer_, &QTimer::timeout, this, &DirectoryList::readAgain);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &DirectoryList::folderChangedOnDisk);
 }
 
 QString DirectoryList::path() const {
     return DisplayText(path_);
 }
 
-void DirectoryList::setPath(const QString& path) {
-    setNativePath(QFile::encodeName(path).toStdString());
+bool DirectoryList::setNativePath(const std::filesystem::path& folder) {
+    return !open(folder);
 }
 
-bool DirectoryList::setNativePath(const std::filesystem::path& folder) {
+std::error_code DirectoryList::open(const std::filesystem::path& folder) {
     const std::filesystem::path normal = Normalized(folder);
     if (!normal.is_absolute())
-        return false;
-    const auto subfolders = ListSubfolders(normal);
-    if (!subfolders)
-        return false;
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    std::error_code error;
+    std::optional<FolderContents> contents = ReadFolder(normal, error);
+    if (!contents)
+        return error;
+    show(normal, std::move(*contents));
+    return {};
+}
+
+void DirectoryList::show(const std::filesystem::path& folder, FolderContents contents) {
+    const bool sameFolder = folder == path_;
+    // Reading the shown folder again keeps the folder the user had moved to and the scroll position.
+    const std::filesystem::path keptCurrent = sameFolder && currentItem() ? ItemPath(currentItem()) : folder;
+    const int keptScroll = sameFolder ? verticalScrollBar()->value() : 0;
 
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    QTreeWidgetItem* shown = nullptr;
     QTreeWidgetItem* current = nullptr;
     std::filesystem::path walked;
-    for (const auto& part : normal) {
+    for (const auto& part : folder) {
         walked /= part;
-        current = AddFolderItem(current, this, DisplayText(part), walked, openIcon);
+        shown = AddFolderItem(shown, this, DisplayText(part), walked, openIcon);
+        if (walked == keptCurrent)
+            current = shown;
     }
-    for (const auto& sub : *subfolders)
-        AddFolderItem(current, this, sub.text, normal / sub.name, closedIcon);
+    for (const auto& sub : contents.subfolders) {
+        QTreeWidgetItem* item = AddFolderItem(shown, this, sub.text, folder / sub.name, closedIcon);
+        if (folder / sub.name == keptCurrent)
+            current = item;
+    }
     expandAll();
-    setCurrentItem(current);
-    scrollToItem(current);
+    setCurrentItem(current ? current : shown);
+    if (sameFolder)
+        verticalScrollBar()->setValue(keptScroll);
+    else
+        scrollToItem(shown);
 
-    const bool changed = normal != path_;
-    path_ = normal;
-    if (changed)
-        emit pathChanged();
-    return true;
+    // The watcher drops a folder that is removed; one made again under the same name is watched anew.
+    if (const QStringList watched{DisplayText(folder)}; watcher_.directories() != watched) {
+        if (!watcher_.directories().isEmpty())
+            watcher_.removePaths(watcher_.directories());
+        watcher_.addPaths(watched);
+    }
+    readAgainTimer_.stop();
+    sinceRead_.start();
+    path_ = folder;
+    contents_ = std::move(contents);
+    emit listed();
 }
 
 void DirectoryList::openItem(QTreeWidgetItem* item) {
-    if (item)
-        setNativePath(item->data(0, NativePathRole).toByteArray().toStdString());
+    if (!item)
+        return;
+    const std::filesystem::path folder = ItemPath(item);
+    if (const std::error_code error = open(folder))
+        emit openFailed(folder, error);
+}
+
+void DirectoryList::folderChangedOnDisk() {
+    if (readAgainTimer_.isActive())
+        return;
+    readAgainTimer_.start(std::max<qint64>(SettleMs, MinimumGapMs - sinceRead_.elapsed()));
+}
+
+void DirectoryList::readAgain() {
+    std::error_code error;
+    std::optional<FolderContents> contents = ReadFolder(path_, error);
+    if (contents) {
+        sinceRead_.start();
+        // Changes that leave the lists as they were (a file touched, a text file added) show nothing.
+        if (*contents != contents_)
+            show(path_, std::move(*contents));
+        return;
+    }
+    // The shown folder went (removed, renamed, made unreadable): the nearest folder above it that
+    // still opens is shown instead.
+    for (std::filesystem::path up = path_.parent_path(); !up.empty(); up = up.parent_path()) {
+        if (!open(up))
+            return;
+        if (up == up.root_path())
+            break;
+    }
 }
 
 } // namespace ui

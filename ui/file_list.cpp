@@ -1,7 +1,12 @@
 #include "ui/file_list.h"
 
+#include "ui/id3v2_notice.h"
+
 #include <QAbstractListModel>
 #include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -10,23 +15,39 @@ class FileListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setNames(std::vector<ListedName> names) {
+    void setNames(const std::filesystem::path& folder, std::vector<ListedName> names) {
         beginResetModel();
+        folder_ = folder;
         names_ = std::move(names);
         endResetModel();
     }
+    const std::filesystem::path& folder() const { return folder_; }
     const ListedName& at(int row) const { return names_[static_cast<std::size_t>(row)]; }
+    // The row listing `name`, or -1.
+    int rowOf(const std::filesystem::path& name) const {
+        if (name.empty())
+            return -1;
+        const auto it = std::find_if(names_.begin(), names_.end(),
+                                     [&](const ListedName& entry) { return entry.name == name; });
+        return it == names_.end() ? -1 : static_cast<int>(it - names_.begin());
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(names_.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid())
+        if (!index.isValid())
             return {};
-        return at(index.row()).text;
+        if (role == Qt::DisplayRole)
+            return at(index.row()).text;
+        // Read only when the user rests the pointer on the row, and bounded for any file.
+        if (role == Qt::ToolTipRole)
+            return Id3v2Notice(folder_ / at(index.row()).name);
+        return {};
     }
 
 private:
+    std::filesystem::path folder_;
     std::vector<ListedName> names_;
 };
 
@@ -39,7 +60,11 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListMode
 }
 
 QString FileList::path() const {
-    return DisplayText(folder_);
+    return DisplayText(nativePath());
+}
+
+const std::filesystem::path& FileList::nativePath() const {
+    return model_->folder();
 }
 
 QString FileList::fileName() const {
@@ -52,12 +77,25 @@ std::filesystem::path FileList::nativeFileName() const {
     return entry ? entry->name : std::filesystem::path();
 }
 
-void FileList::setNativePath(const std::filesystem::path& folder) {
-    model_->setNames(ListMp3Files(folder));
-    const bool changed = folder != folder_;
-    folder_ = folder;
-    if (changed)
-        emit pathChanged();
+void FileList::setFolder(const std::filesystem::path& folder, std::vector<ListedName> files) {
+    const bool sameFolder = folder == nativePath();
+    const ListedName* selected = selectedEntry();
+    const std::filesystem::path keptSelected =
+        sameFolder && selected ? selected->name : std::filesystem::path();
+    const QModelIndex current = currentIndex();
+    const std::filesystem::path keptCurrent =
+        sameFolder && current.isValid() ? model_->at(current.row()).name : std::filesystem::path();
+    const int keptScroll = sameFolder ? verticalScrollBar()->value() : 0;
+
+    model_->setNames(folder, std::move(files));
+    if (!sameFolder)
+        return;
+    // Only the selection model is told: a file that stays selected is not clicked again.
+    if (const int row = model_->rowOf(keptCurrent); row >= 0)
+        selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+    if (const int row = model_->rowOf(keptSelected); row >= 0)
+        selectionModel()->select(model_->index(row), QItemSelectionModel::ClearAndSelect);
+    verticalScrollBar()->setValue(keptScroll);
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {

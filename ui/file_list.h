@@ -5,16 +5,17 @@
 #include <QListView>
 
 #include <filesystem>
+#include <vector>
 
 namespace ui {
 
 class FileListModel;
 
 // The file list: the MP3 files of one folder. fileClicked() is raised when the user clicks a file
-// or moves the selection with the keyboard.
+// or moves the selection with the keyboard. A row's tooltip tells of an ID3v2 tag in its file.
 class FileList : public QListView {
     Q_OBJECT
-    Q_PROPERTY(QString path READ path NOTIFY pathChanged)
+    Q_PROPERTY(QString path READ path)
     Q_PROPERTY(QString fileName READ fileName)
 
 public:
@@ -23,15 +24,15 @@ public:
     QString path() const;
     QString fileName() const;
 
-    const std::filesystem::path& nativePath() const { return folder_; }
+    const std::filesystem::path& nativePath() const;
     // The selected file's native name, without folder; empty while nothing is selected.
     std::filesystem::path nativeFileName() const;
 
-    // Lists the MP3 files of `folder`; nothing is selected afterwards.
-    void setNativePath(const std::filesystem::path& folder);
+    // Lists `files`, read from `folder`. For another folder nothing is selected afterwards; for the
+    // one shown (read again), the selected file stays selected while it is still listed.
+    void setFolder(const std::filesystem::path& folder, std::vector<ListedName> files);
 
 signals:
-    void pathChanged();
     void fileClicked();
 
 protected:
@@ -41,7 +42,6 @@ private:
     const ListedName* selectedEntry() const;
 
     FileListModel* model_;
-    std::filesystem::path folder_;
 };
 
 } // namespace ui

@@ -25,12 +25,16 @@ bool HasMp3Extension(const std::string& name) {
 }
 
 // Case-insensitive, numbers compared by value ("Pista 2" before "Pista 10"), as file managers sort.
-void SortNaturally(std::vector<ListedName>& names) {
+QCollator NaturalCollator() {
     // The C locale's collator knows no natural order; the program speaks Spanish, so sort as Spanish.
     const QLocale locale;
     QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::Spanish, QLocale::Spain) : locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
+    return collator;
+}
+
+void SortNaturally(std::vector<ListedName>& names, const QCollator& collator) {
     struct Keyed {
         QCollatorSortKey key;
         ListedName* entry;
@@ -51,46 +55,40 @@ void SortNaturally(std::vector<ListedName>& names) {
     names = std::move(sorted);
 }
 
-template <typename Keep>
-std::optional<std::vector<ListedName>> ListEntries(const fs::path& folder, Keep keep) {
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error)
-        return std::nullopt;
-    std::vector<ListedName> names;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        fs::path native = it->path().filename();
-        if (IsHidden(native.native()) || !keep(native.native(), *it))
-            continue;
-        QString text = DisplayText(native);
-        names.push_back({std::move(native), std::move(text)});
-    }
-    if (error)
-        return std::nullopt;
-    SortNaturally(names);
-    return names;
-}
-
 } // namespace
 
 QString DisplayText(const fs::path& native) {
     return QFile::decodeName(QByteArray::fromStdString(native.native()));
 }
 
-std::optional<std::vector<ListedName>> ListSubfolders(const fs::path& folder) {
-    return ListEntries(folder, [](const std::string&, const fs::directory_entry& entry) {
-        std::error_code error;
-        return entry.is_directory(error);
-    });
-}
-
-std::vector<ListedName> ListMp3Files(const fs::path& folder) {
-    auto names = ListEntries(folder, [](const std::string& name, const fs::directory_entry& entry) {
-        std::error_code error;
-        // The cheap name test first: only matching names may cost a stat of a link's target.
-        return HasMp3Extension(name) && entry.is_regular_file(error);
-    });
-    return names ? std::move(*names) : std::vector<ListedName>{};
+std::optional<FolderContents> ReadFolder(const fs::path& folder, std::error_code& error) {
+    error.clear();
+    fs::directory_iterator it(folder, error);
+    if (error)
+        return std::nullopt;
+    FolderContents contents;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        fs::path native = it->path().filename();
+        if (IsHidden(native.native()))
+            continue;
+        std::error_code ignored;
+        // The entry's type comes with the listing; only links cost a stat of their target.
+        std::vector<ListedName>* kind = nullptr;
+        if (it->is_directory(ignored))
+            kind = &contents.subfolders;
+        else if (HasMp3Extension(native.native()) && it->is_regular_file(ignored))
+            kind = &contents.mp3Files;
+        if (!kind)
+            continue;
+        QString text = DisplayText(native);
+        kind->push_back({std::move(native), std::move(text)});
+    }
+    if (error)
+        return std::nullopt;
+    const QCollator collator = NaturalCollator();
+    SortNaturally(contents.subfolders, collator);
+    SortNaturally(contents.mp3Files, collator);
+    return contents;
 }
 
 } // namespace ui

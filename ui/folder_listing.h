@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace ui {
@@ -12,15 +13,22 @@ namespace ui {
 struct ListedName {
     std::filesystem::path name;
     QString text;
+
+    bool operator==(const ListedName&) const = default;
 };
 
-// The visible subfolders of `folder` (links to folders included), in a file manager's order;
-// nullopt when the folder cannot be opened and listed.
-std::optional<std::vector<ListedName>> ListSubfolders(const std::filesystem::path& folder);
+// One read of a folder, shared by the directory list and the file list, each in a file manager's
+// order: the visible subfolders (links to folders included), and the visible regular files (links
+// to them included) whose names end in ".mp3", letter case ignored.
+struct FolderContents {
+    std::vector<ListedName> subfolders;
+    std::vector<ListedName> mp3Files;
 
-// The visible regular files of `folder` (links to them included) whose names end in ".mp3",
-// letter case ignored, in a file manager's order; empty when the folder cannot be listed.
-std::vector<ListedName> ListMp3Files(const std::filesystem::path& folder);
+    bool operator==(const FolderContents&) const = default;
+};
+
+// Reads `folder` once; nullopt, with `error` set, when it cannot be opened and listed.
+std::optional<FolderContents> ReadFolder(const std::filesystem::path& folder, std::error_code& error);
 
 // Text for a native name; bytes that are not valid UTF-8 show as replacement characters.
 QString DisplayText(const std::filesystem::path& native);

@@ -1,11 +1,28 @@
 #include "ui/fonts.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 
 namespace ui {
 
-QFont LayoutFont(QFont font) {
+void InsertFontStandIns() {
+    InsertFontStandIn(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
+    InsertFontStandIn(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+bool InsertFontStandIn(const QString& family, const QString& standIn) {
+    if (QFontDatabase::hasFamily(family) || !QFontDatabase::hasFamily(standIn))
+        return false;
+    QFont::insertSubstitution(family, standIn);
+    return true;
+}
+
+QFont LayoutFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    // Without its stand-in the name falls back to the system's sans, not to whatever face
+    // fontconfig picks for an unknown name.
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     return font;
 }

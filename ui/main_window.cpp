@@ -4,6 +4,7 @@
 
 #include "playback/media_player_component.h"
 #include "playback/playback_panel.h"
+#include "ui/captioned_label_accessible.h"
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
@@ -11,6 +12,7 @@
 #include "ui/message_box_dialogs.h"
 #include "ui/program_icon.h"
 #include "ui/system_places.h"
+#include "ui/tag_field_hints.h"
 #include "ui/twips.h"
 
 #include <QComboBox>
@@ -64,10 +66,14 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     setObjectName(QStringLiteral("frmMP3Player"));
     setWindowTitle(QStringLiteral("Reproductor MP3"));
     setWindowIcon(ui::ProgramIcon());
-    setFont(ui::LayoutFont(font()));
+    ui::InsertFontStandIns();
+    // Before any control exists: Qt picks a control's accessible interface once, when first asked.
+    ui::InstallCaptionedLabelAccessible();
+    setFont(ui::LayoutFont());
     BuildControls();
     BuildMenu();
     SetTabOrder();
+    SetAccessibleNames();
     ConnectHandlers();
     Timer1->start();
     Form_Load();
@@ -92,16 +98,19 @@ void frmMP3Player::BuildControls() {
     Drive1->setPlaces(ui::SystemPlaces());
     Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
     File1 = Positioned(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
-    MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255), QStringLiteral("Tiempo Total:"),
-              Qt::AlignRight);
+    auto* Label7 = MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255),
+                             QStringLiteral("Tiempo Total:"), Qt::AlignRight);
     lbTotalTime =
         MakeLabel(Frame1, "lbTotalTime", TwipsRect(3480, 2880, 1335, 255), QString(), Qt::AlignLeft);
+    // Each time label is announced with its caption (ui/captioned_label_accessible.h).
+    Label7->setBuddy(lbTotalTime);
     CmdOpen = Positioned(new QPushButton(QStringLiteral("A&brir"), Frame1), "CmdOpen",
                          TwipsRect(120, 3000, 1215, 495));
-    MakeLabel(Frame1, "Label88", TwipsRect(1800, 3240, 1575, 255), QStringLiteral("Tiempo Transcurrido:"),
-              Qt::AlignRight);
+    auto* Label88 = MakeLabel(Frame1, "Label88", TwipsRect(1800, 3240, 1575, 255),
+                              QStringLiteral("Tiempo Transcurrido:"), Qt::AlignRight);
     lbElapsedTime =
         MakeLabel(Frame1, "lbElapsedTime", TwipsRect(3480, 3240, 1215, 255), QString(), Qt::AlignLeft);
+    Label88->setBuddy(lbElapsedTime);
     MediaPlayer1 = createMediaPlayer1(Frame1);
     Timer1 = new QTimer(Frame1);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -165,9 +174,13 @@ void frmMP3Player::ConnectHandlers() {
     connect(MnuAcercade, &QAction::triggered, this, &frmMP3Player::MnuAcercade_Click);
     connect(MnuSalir, &QAction::triggered, this, &frmMP3Player::MnuSalir_Click);
     connect(Drive1, &ui::DriveList::driveChanged, this, &frmMP3Player::Drive1_Change);
-    connect(Dir1, &ui::DirectoryList::pathChanged, this, &frmMP3Player::Dir1_Change);
+    connect(Dir1, &ui::DirectoryList::listed, this, &frmMP3Player::Dir1_Change);
+    connect(Dir1, &ui::DirectoryList::openFailed, this, &frmMP3Player::Dir1_OpenFailed);
     connect(File1, &ui::FileList::fileClicked, this, &frmMP3Player::File1_Click);
+    connect(Combo1, &QComboBox::activated, this, &frmMP3Player::Combo1_Click);
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
+    tagHints_ = new ui::TagFieldHints(
+        {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode, Combo1}, this);
     // CmdOpen, Timer1 and the component's open-state notification are answered by the playback panel.
     new playback::PlaybackPanel(*MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
                                 {state_.CurrentPath, state_.PlayerOpen, state_.Minutes, state_.Seconds},

@@ -5,6 +5,10 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +23,7 @@ namespace ui {
 class DirectoryList;
 class DriveList;
 class FileList;
+class TagFieldHints;
 } // namespace ui
 
 // The program's one main window: the browser on the left, the tag panel on the right, the player
@@ -27,8 +32,10 @@ class FileList;
 // Its definition is split by panel, each file named after the part of the window it holds:
 //   main_window.cpp               the controls, menu, tab order and the wiring of every handler
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
-//   main_window_browser.cpp       Drive1_Change, Dir1_Change
-//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click
+//   main_window_browser.cpp       Drive1_Change, Dir1_Change, Dir1_OpenFailed
+//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, Combo1_Click, CmdWriteTag_Click
+//   main_window_accessibility.cpp SetAccessibleNames: what screen readers announce
+// What the panel's boxes tell of a save (warning signs, change tints, tooltips) is ui/tag_field_hints.h.
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
 class frmMP3Player : public QMainWindow {
@@ -49,6 +56,7 @@ private:
     void BuildControls();
     void BuildMenu();
     void SetTabOrder();
+    void SetAccessibleNames();
     void ConnectHandlers();
     void PlaceAtScreenCentre();
     playback::PlayerComponent* createMediaPlayer1(QWidget* frame);
@@ -60,9 +68,11 @@ private:
 
     void Drive1_Change();
     void Dir1_Change();
+    void Dir1_OpenFailed(const std::filesystem::path& folder, std::error_code error);
 
     void ClearTagFields();
     void File1_Click();
+    void Combo1_Click(); // the user picked a genre (not a selection made by the program)
     void CmdWriteTag_Click();
     void ShowSaveFailure(const QString& reason);
 
@@ -87,6 +97,11 @@ private:
     QLineEdit* txtGenreCode = nullptr;
     QComboBox* Combo1 = nullptr;
     QPushButton* CmdWriteTag = nullptr;
+    ui::TagFieldHints* tagHints_ = nullptr; // what a save will do, shown on the panel's boxes
+    // The loaded trailer's genre byte (0 without one): saved as it was, even one the list cannot
+    // show, until the user picks a genre.
+    std::uint8_t loadedGenre_ = 0;
+    bool genrePicked_ = false;
 
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;

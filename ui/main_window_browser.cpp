@@ -1,10 +1,11 @@
-// frmMP3Player, the file browser: Drive1_Change and Dir1_Change.
+// frmMP3Player, the file browser: Drive1_Change, Dir1_Change and Dir1_OpenFailed.
 
 #include "ui/main_window.h"
 
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
+#include "ui/folder_failure_text.h"
 
 void frmMP3Player::Drive1_Change() {
     // The place's last folder may have gone since; its top folder is then the way in.
@@ -15,6 +16,13 @@ void frmMP3Player::Drive1_Change() {
 }
 
 void frmMP3Player::Dir1_Change() {
-    File1->setNativePath(Dir1->nativePath());
+    // The file list takes its files from the directory list's own read of the folder.
+    File1->setFolder(Dir1->nativePath(), Dir1->mp3Files());
     Drive1->rememberFolder(Dir1->nativePath());
+}
+
+void frmMP3Player::Dir1_OpenFailed(const std::filesystem::path& folder, std::error_code error) {
+    seams_.dialogs->ShowCritical(this, QStringLiteral("Carpeta no disponible"),
+                                 QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
+                                     .arg(ui::DisplayText(folder), ui::FolderFailureReason(error)));
 }

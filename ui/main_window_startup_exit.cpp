@@ -9,8 +9,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 
-#include <algorithm>
-
 void frmMP3Player::Form_Load() {
     // The home folder stands in for the start-up drive and its top folder.
     Drive1->setCurrentIndex(0);
@@ -18,14 +16,9 @@ void frmMP3Player::Form_Load() {
 
     for (const std::u16string_view name : tag::BuiltInGenreNames())
         state_.GenreNames.append(QString::fromStdU16String(std::u16string(name)));
-    // Added in built-in order, each at its sorted place, as a sorted list control keeps them.
-    for (const QString& name : std::as_const(state_.GenreNames)) {
-        int at = 0;
-        while (at < Combo1->count() &&
-               !tag::GenreNameLess(name.toStdU16String(), Combo1->itemText(at).toStdU16String()))
-            ++at;
-        Combo1->insertItem(at, name);
-    }
+    // In the order a sorted list control keeps them.
+    for (const std::u16string& name : tag::SortedGenreNames(tag::BuiltInGenreNames()))
+        Combo1->addItem(QString::fromStdU16String(name));
     Combo1->setCurrentIndex(-1);
 }
 

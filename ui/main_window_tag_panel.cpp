@@ -1,4 +1,5 @@
-// frmMP3Player, the tag panel: ClearTagFields, File1_Click (load) and CmdWriteTag_Click (save).
+// frmMP3Player, the tag panel: ClearTagFields, File1_Click (load), Combo1_Click and
+// CmdWriteTag_Click (save).
 
 #include "ui/main_window.h"
 
@@ -8,7 +9,9 @@
 #include "ui/directory_list.h"
 #include "ui/file_list.h"
 #include "ui/folder_listing.h"
+#include "ui/id3v2_notice.h"
 #include "ui/save_failure_text.h"
+#include "ui/tag_field_hints.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,27 +35,41 @@ void frmMP3Player::ClearTagFields() {
     for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode})
         box->setText(QString());
     Combo1->setCurrentIndex(-1);
+    loadedGenre_ = 0;
+    genrePicked_ = false;
 }
 
 void frmMP3Player::File1_Click() {
     ClearTagFields();
     state_.CurrentPath = ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
     const std::optional<tag::TagRecord> record = tag::ReadTrailer(state_.CurrentPath);
+    // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
+    Label8->setToolTip(ui::Id3v2Notice(state_.CurrentPath));
     if (!record) {
         Label8->setText(QStringLiteral("No tag"));
+        tagHints_->MatchFile(record);
         return;
     }
+    loadedGenre_ = record->Genre;
     txtTitle->setText(FieldText(record->Title));
     txtArtist->setText(FieldText(record->Artist));
     txtAlbum->setText(FieldText(record->Album));
     txtYear->setText(FieldText(record->Year));
-    txtComment->setText(FieldText(record->Comment));
+    // An ID3v1.1 comment is the 28 characters before its track number, blank-padded like any field.
+    const std::u16string_view comment(record->Comment);
+    txtComment->setText(
+        FieldText(tag::TrackNumber(*record) ? comment.substr(0, tag::CommentWidth - 2) : comment));
 
     txtGenreCode->setText(QString::number(record->Genre));
     const int position = tag::GenrePositionFor(txtGenreCode->text().toInt());
     // A code the list has no place for selects nothing.
     if (position >= 0 && position < Combo1->count())
         Combo1->setCurrentIndex(position);
+    tagHints_->MatchFile(record);
+}
+
+void frmMP3Player::Combo1_Click() {
+    genrePicked_ = true;
 }
 
 void frmMP3Player::CmdWriteTag_Click() {
@@ -74,9 +91,14 @@ void frmMP3Player::CmdWriteTag_Click() {
     record.Album = txtAlbum->text().toStdU16String();
     record.Year = txtYear->text().toStdU16String();
     record.Comment = txtComment->text().toStdU16String();
-    record.Genre = tag::GenreCodeFor(Combo1->currentIndex());
-    if (const std::error_code error = tag::WriteTrailer(state_.CurrentPath, record))
+    // A byte the list cannot show (35 to 255) is kept until the user picks a genre.
+    record.Genre = genrePicked_ ? tag::GenreCodeFor(Combo1->currentIndex()) : loadedGenre_;
+    if (const std::error_code error = tag::WriteTrailer(state_.CurrentPath, record)) {
         ShowSaveFailure(ui::SaveFailureReason(error));
+        return;
+    }
+    // The boxes now agree with the file; its trailer is read back for what the save kept (a track).
+    tagHints_->MatchFile(tag::ReadTrailer(state_.CurrentPath));
 }
 
 void frmMP3Player::ShowSaveFailure(const QString& reason) {

@@ -3,40 +3,86 @@
 #include "tag/trailer.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace ui {
+namespace {
+
+// The errno values a save can meet, from opening the file to flushing it.
+QString SystemReason(int value) {
+    switch (value) {
+    case ENOENT:
+        return QStringLiteral("el archivo ya no existe");
+    case ENOTDIR:
+        return QStringLiteral("la carpeta del archivo ya no existe");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no tiene permiso para modificar el archivo");
+    case EROFS:
+        return QStringLiteral("el disco es de solo lectura");
+    case EISDIR:
+        return QStringLiteral("es una carpeta, no un archivo");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("el disco está lleno");
+    case EFBIG:
+    case EOVERFLOW:
+        return QStringLiteral("el archivo es demasiado grande");
+    case ETXTBSY:
+    case EBUSY:
+        return QStringLiteral("el archivo está en uso");
+    case EAGAIN: // also EWOULDBLOCK: another program holds a lease or lock on the file
+        return QStringLiteral("otro programa tiene el archivo bloqueado");
+    case EIO:
+        return QStringLiteral("error de lectura o escritura en el disco");
+    case ELOOP:
+        return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
+    case ENAMETOOLONG:
+        return QStringLiteral("el nombre o la ruta del archivo es demasiado largo");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("hay demasiados archivos abiertos");
+    case ENOMEM:
+        return QStringLiteral("no hay memoria suficiente");
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+        return QStringLiteral("el archivo de red ya no está disponible");
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return QStringLiteral("el dispositivo no está disponible");
+    case EINVAL:
+    case EOPNOTSUPP:
+        return QStringLiteral("el sistema de archivos no admite esta operación");
+    case EINTR:
+        return QStringLiteral("la operación fue interrumpida");
+    default:
+        break;
+    }
+    // Spanish still, with the name that lets someone look the error up.
+    const char* name = ::strerrorname_np(value);
+    return QStringLiteral("error del sistema %1")
+        .arg(name ? QString::fromLatin1(name) : QString::number(value));
+}
+
+} // namespace
 
 QString SaveFailureReason(std::error_code error) {
     if (error == tag::TrailerError::NotARegularFile)
         return QStringLiteral("no es un archivo normal, sino una carpeta o un dispositivo");
     if (error == tag::TrailerError::FileChanged)
         return QStringLiteral("el archivo cambió mientras se guardaba");
-    if (error.category() == std::system_category()) {
-        switch (error.value()) {
-        case ENOENT:
-            return QStringLiteral("el archivo ya no existe");
-        case ENOTDIR:
-            return QStringLiteral("la carpeta del archivo ya no existe");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("no tiene permiso para modificar el archivo");
-        case EROFS:
-            return QStringLiteral("el disco es de solo lectura");
-        case EISDIR:
-            return QStringLiteral("es una carpeta, no un archivo");
-        case ENOSPC:
-        case EDQUOT:
-            return QStringLiteral("el disco está lleno");
-        case EFBIG:
-            return QStringLiteral("el archivo es demasiado grande");
-        case ETXTBSY:
-        case EBUSY:
-            return QStringLiteral("el archivo está en uso");
-        default:
-            break;
-        }
-    }
-    return QString::fromLocal8Bit(error.message());
+    if (error == tag::TrailerError::FileInUse)
+        return QStringLiteral("otro programa está escribiendo en el archivo; vuelva a intentarlo cuando "
+                              "termine");
+    if (error.category() == std::system_category() || error.category() == std::generic_category())
+        return SystemReason(error.value());
+    return QStringLiteral("error desconocido (%1 %2)")
+        .arg(QString::fromLatin1(error.category().name()))
+        .arg(error.value());
 }
 
 } // namespace ui

@@ -1,16 +1,22 @@
 // ReadTrailer and WriteTrailer against the bare system calls they cannot do without, on the same
-// 10,000 files in a warm cache, in the same run: the codec's own cost is the difference.
+// 10,000 files in a warm cache, in the same run: the codec's own cost is the difference. The runs
+// of all benchmarks are interleaved at random and each write run starts with everything flushed,
+// so that no run inherits another's dirty pages. BareWriteChecked is the write floor plus the
+// checks a save makes beyond it (the writer lease, the size limit, the length afterwards): the
+// difference between the two write floors is what those checks cost.
 #include "tag/trailer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -18,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int FileCount = 10'000;
+constexpr int WritesPerRun = FileCount / 10;
 
 class Library {
 public:
@@ -32,9 +39,17 @@ public:
             tag::WriteTrailer(path, record);
             paths_.push_back(std::move(path));
         }
+        Flush();
     }
     ~Library() { fs::remove_all(root_); }
     const fs::path& operator[](std::size_t i) const { return paths_[i % paths_.size()]; }
+
+    // Nothing dirty is left for the next run to pay for.
+    void Flush() const {
+        const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::syncfs(fd);
+        ::close(fd);
+    }
 
 private:
     fs::path root_;
@@ -68,6 +83,7 @@ void ReadTrailer(benchmark::State& state) {
 
 void BareWrite(benchmark::State& state) {
     const Library& files = Files();
+    files.Flush();
     std::array<char, 128> block{};
     std::size_t i = 0;
     for (auto _ : state) {
@@ -81,8 +97,36 @@ void BareWrite(benchmark::State& state) {
     }
 }
 
+void BareWriteChecked(benchmark::State& state) {
+    const Library& files = Files();
+    files.Flush();
+    std::array<char, 128> block{};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const char* path = files[i++].c_str();
+        const int reader = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat probed {};
+        ::fstat(reader, &probed);
+        benchmark::DoNotOptimize(::fcntl(reader, F_SETLEASE, F_RDLCK));
+        benchmark::DoNotOptimize(::fcntl(reader, F_GETLEASE));
+        ::fcntl(reader, F_SETLEASE, F_UNLCK);
+        const int fd = ::open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        ::fstat(fd, &info);
+        ::pread(fd, block.data(), 3, info.st_size - 128);
+        rlimit limit{};
+        benchmark::DoNotOptimize(::getrlimit(RLIMIT_FSIZE, &limit));
+        benchmark::DoNotOptimize(::pwrite(fd, block.data(), block.size(), info.st_size - 128));
+        ::fdatasync(fd);
+        ::fstat(fd, &info);
+        ::close(fd);
+        ::close(reader);
+    }
+}
+
 void WriteTrailer(benchmark::State& state) {
     const Library& files = Files();
+    files.Flush();
     const tag::TagRecord record{u"TAG", u"Otro título", u"Otra artista", u"Otro álbum", u"2002", u"", 7};
     std::size_t i = 0;
     for (auto _ : state)
@@ -91,10 +135,26 @@ void WriteTrailer(benchmark::State& state) {
 
 } // namespace
 
-// Each read pair runs over all files first so the cache is warm for both.
-BENCHMARK(BareRead)->Iterations(FileCount)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(ReadTrailer)->Iterations(FileCount)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BareWrite)->Iterations(FileCount / 10)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(WriteTrailer)->Iterations(FileCount / 10)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BareRead)->Iterations(FileCount);
+BENCHMARK(ReadTrailer)->Iterations(FileCount);
+BENCHMARK(BareWrite)->Iterations(WritesPerRun);
+BENCHMARK(BareWriteChecked)->Iterations(WritesPerRun);
+BENCHMARK(WriteTrailer)->Iterations(WritesPerRun);
 
-BENCHMARK_MAIN();
+// Defaults for a comparable run; flags given on the command line come later and win.
+int main(int argc, char** argv) {
+    std::vector<char*> args{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.insert(args.end(), {repetitions.data(), interleave.data(), aggregates.data()});
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    Files(); // made before the first run, so that no run pays for it
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,12 +1,16 @@
-// Opening a folder of 10,000 MP3 files: the Dir1 change that fills File1, against a bare QDir
-// listing of the same folder in the same run.
+// Opening a folder of 10,000 MP3 files: the Dir1 change that fills File1 (and starts watching the
+// folder), against a bare QDir listing of the same folder in the same run. And the window's CPU
+// while the folder it shows receives 1,000 new files in one second, against the same burst in a
+// folder it does not show.
 #include "ui/directory_list.h"
 #include "ui/file_list.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,12 @@
 #include <fstream>
 #include <numeric>
 #include <random>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +81,85 @@ void BM_BareQDirListing(benchmark::State& state) {
 }
 BENCHMARK(BM_BareQDirListing)->Unit(benchmark::kMillisecond);
 
+constexpr int BurstFiles = 1000;
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Another process creates the files, one every millisecond, so that its work is not counted.
+pid_t StartBurst(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (int n = 0; n < BurstFiles; ++n)
+        names.push_back((folder / ("Nueva " + std::to_string(n) + ".mp3")).native());
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    // Only system calls from here on: the child of a Qt program must not touch Qt.
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (int n = 0; n < BurstFiles; ++n) {
+        const int fd =
+            ::open(names[static_cast<std::size_t>(n)].c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+        const long nanoseconds = start.tv_nsec + (n + 1) * 1'000'000L;
+        timespec next{start.tv_sec + nanoseconds / 1'000'000'000L, nanoseconds % 1'000'000'000L};
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+    ::_exit(0);
+}
+
+// state.range(0): 1 when the window shows the folder that receives the files; state.range(1): how
+// many files the folder holds already.
+void BM_BurstOfNewFiles(benchmark::State& state) {
+    const bool shown = state.range(0) == 1;
+    frmMP3Player window;
+    window.show();
+    QApplication::processEvents();
+    auto* dir1 = window.findChild<ui::DirectoryList*>(QStringLiteral("Dir1"));
+    auto* file1 = window.findChild<ui::FileList*>(QStringLiteral("File1"));
+    int reads = 0;
+    QObject::connect(dir1, &ui::DirectoryList::listed, [&reads] { ++reads; });
+    for (auto _ : state) {
+        QTemporaryDir root;
+        const std::filesystem::path folder = root.filePath(QStringLiteral("Recibe")).toStdString();
+        const std::filesystem::path other = root.filePath(QStringLiteral("Otra")).toStdString();
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(other);
+        for (int n = 0; n < state.range(1); ++n)
+            std::ofstream(folder / ("Pista " + std::to_string(n) + ".mp3"));
+        dir1->setNativePath(shown ? folder : other);
+        QApplication::processEvents();
+        reads = 0;
+        const double before = ProcessCpuSeconds();
+        const pid_t writer = StartBurst(folder);
+        // The burst lasts one second; the last changes are read within half a second after it.
+        QEventLoop loop;
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double cpu = ProcessCpuSeconds() - before;
+        ::waitpid(writer, nullptr, 0);
+        state.SetIterationTime(cpu);
+        state.counters["reads"] = reads;
+        state.counters["listed"] = file1->model()->rowCount();
+    }
+}
+BENCHMARK(BM_BurstOfNewFiles)
+    ->ArgNames({"shown", "existing"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, FileCount})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +168,12 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // The runs of the window and of its reference alternate, so that the machine's load is shared.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,11 +1,12 @@
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
-#include "playback/playback_panel.h"
+#include "tests/support/panel_wiring.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -13,7 +14,17 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -22,7 +33,12 @@ namespace {
 const fs::path Fixtures = MP3_FIXTURE_DIR;
 const fs::path ThreeSeconds = Fixtures / "tone-3s.mp3";
 const fs::path TwoMinutesFive = Fixtures / "tone-2m05.6s.mp3";
+const fs::path SixtyNoHeader = Fixtures / "tone-60s-no-header.mp3";
+const fs::path ThreeHoursNoHeader = Fixtures / "tone-3h-no-header.mp3";
+const fs::path Picture = Fixtures / "picture.mp3";
 const fs::path NotAudio = fs::path(MP3_TEST_DATA_DIR) / "not-audio.mp3";
+// 20,000 bytes of zeros before the 8 kbit/s tone: no frame where the length is looked for.
+const fs::path JunkFirst = fs::temp_directory_path() / "test_media_player_component-junk-first.mp3";
 
 constexpr int Patience = 15000; // ms; the back end may be slow to start on a loaded machine
 
@@ -46,6 +62,7 @@ class MediaPlayerComponentTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void layoutAndClosedControls();
     void opensWithTheDurationKnown_data();
     void opensWithTheDurationKnown();
@@ -54,6 +71,9 @@ private slots:
     void closeReportsClosed();
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
+    void fifoInPlaceOfAFileLeavesTheWindowAnswering();
+    void missingOrBrokenModuleFails_data();
+    void missingOrBrokenModuleFails();
     void nameThatIsNotUtf8Opens();
     void failureBoxIsCriticalWithOneAceptar();
     void panelShowsTheTotalOfTheRealFile();
@@ -62,6 +82,12 @@ private slots:
 void MediaPlayerComponentTest::initTestCase() {
     QVERIFY2(fs::exists(ThreeSeconds), "fixtures are built with the test");
     QVERIFY(fs::exists(TwoMinutesFive));
+    std::ofstream junkFirst(JunkFirst, std::ios::binary | std::ios::trunc);
+    junkFirst << std::string(20000, '\0') << std::ifstream(TwoMinutesFive, std::ios::binary).rdbuf();
+}
+
+void MediaPlayerComponentTest::cleanupTestCase() {
+    fs::remove(JunkFirst);
 }
 
 void MediaPlayerComponentTest::layoutAndClosedControls() {
@@ -82,9 +108,13 @@ void MediaPlayerComponentTest::opensWithTheDurationKnown_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<double>("duration");
     QTest::addColumn<double>("tolerance");
-    // A file with a frame index has its length at load; the other is estimated while playing.
+    // A file with a frame index has its length at load; the others are measured from their frames.
     QTest::newRow("known at load") << QString::fromStdString(ThreeSeconds.string()) << 3.0 << 0.1;
-    QTest::newRow("estimated by a probe") << QString::fromStdString(TwoMinutesFive.string()) << 125.6 << 0.4;
+    QTest::newRow("no header, 8 kbit/s") << QString::fromStdString(TwoMinutesFive.string()) << 125.6 << 0.4;
+    QTest::newRow("no header, 60 s") << QString::fromStdString(SixtyNoHeader.string()) << 60.0 << 0.5;
+    QTest::newRow("no header, 3 h") << QString::fromStdString(ThreeHoursNoHeader.string()) << 10800.0 << 0.5;
+    // Left to a muted probe; the back end counts the zeros as part of the stream.
+    QTest::newRow("no frame found") << QString::fromStdString(JunkFirst.string()) << 145.6 << 0.4;
 }
 
 void MediaPlayerComponentTest::opensWithTheDurationKnown() {
@@ -174,29 +204,144 @@ void MediaPlayerComponentTest::closeReportsClosed() {
 }
 
 void MediaPlayerComponentTest::unplayableFileReturnsToClosed_data() {
-    QTest::addColumn<QString>("path");
-    QTest::newRow("not audio") << QString::fromStdString(NotAudio.string());
-    QTest::newRow("missing") << QString::fromStdString((Fixtures / "no-such-file.mp3").string());
-    QTest::newRow("folder") << QString::fromStdString(Fixtures.string());
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notMp3 = QStringLiteral("no es un MP3 válido");
+    const QString notAFile = QStringLiteral("No es un archivo normal");
+    QTest::newRow("text named .mp3") << "text" << notMp3;
+    QTest::newRow("picture named .mp3") << "picture" << QStringLiteral("no contiene sonido");
+    QTest::newRow("empty") << "empty" << notMp3;
+    QTest::newRow("missing") << "missing" << QStringLiteral("no existe");
+    QTest::newRow("dangling link") << "dangling" << QStringLiteral("no existe");
+    QTest::newRow("folder") << "folder" << QStringLiteral("Es una carpeta");
+    QTest::newRow("FIFO") << "fifo" << notAFile;
+    QTest::newRow("link to /dev/zero") << "/dev/zero" << notAFile;
+    QTest::newRow("link to /dev/null") << "/dev/null" << notAFile;
+    QTest::newRow("socket") << "socket" << notAFile;
 }
 
 void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
-    QFETCH(QString, path);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const fs::path path = fs::path(dir.path().toStdString()) / (kind == "folder" ? "folder.mp3" : "song.mp3");
+    int socketDescriptor = -1;
+    if (kind == "text") {
+        fs::copy_file(NotAudio, path);
+    } else if (kind == "picture") {
+        fs::copy_file(Picture, path);
+    } else if (kind == "empty") {
+        QFile(path).open(QIODevice::WriteOnly);
+    } else if (kind == "dangling") {
+        fs::create_symlink(path.parent_path() / "gone.mp3", path);
+    } else if (kind == "folder") {
+        fs::create_directory(path);
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    } else if (kind.startsWith('/')) {
+        fs::create_symlink(kind.toStdString(), path);
+    } else if (kind == "socket") {
+        socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        QCOMPARE(::bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+
     Fixture f;
-    f.MediaPlayer1.SetFileName(path.toStdString());
+    f.MediaPlayer1.SetFileName(path);
     f.MediaPlayer1.SetAutoStart(false);
     QTRY_COMPARE_WITH_TIMEOUT(f.failures.size(), 1, Patience);
+    if (socketDescriptor >= 0) {
+        ::close(socketDescriptor);
+    }
     QCOMPARE(f.LastState(), 0);
     QVERIFY(f.states.size() >= 2);
-    QVERIFY2(f.failures.first().contains(path), qPrintable(f.failures.first()));
-    QVERIFY(f.failures.first().startsWith(QStringLiteral("No se puede reproducir el archivo")));
+    const QString& text = f.failures.first();
+    QVERIFY2(text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n") +
+                             QString::fromStdString(path.string())),
+             qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
     QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
     QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
 
-    // The component goes on: the next good file opens.
+    // The component goes on: the next good file opens and plays.
     f.MediaPlayer1.SetFileName(ThreeSeconds);
     QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QCOMPARE(f.failures.size(), 1);
+}
+
+void MediaPlayerComponentTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const fs::path listed = fs::path(dir.path().toStdString()) / "listed.mp3";
+    fs::copy_file(ThreeSeconds, listed);
+    Fixture f;
+    f.MediaPlayer1.SetFileName(ThreeSeconds);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+
+    // The listed file is replaced by a FIFO that nothing writes to.
+    fs::remove(listed);
+    QCOMPARE(::mkfifo(listed.c_str(), 0600), 0);
+    // Were the FIFO opened for reading and waited on, this writer would end the wait after a
+    // second, and the timer below would come late instead of the test hanging.
+    std::thread writer([&listed] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const int descriptor = ::open(listed.c_str(), O_WRONLY | O_NONBLOCK);
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    });
+    QElapsedTimer clock;
+    qint64 firedAfter = -1;
+    clock.start();
+    QTimer::singleShot(10, this, [&] { firedAfter = clock.elapsed(); });
+    f.MediaPlayer1.SetFileName(listed);
+    QTRY_VERIFY_WITH_TIMEOUT(firedAfter >= 0, Patience);
+    writer.join();
+    QVERIFY2(firedAfter < 100, qPrintable(QString::number(firedAfter)));
+    QTRY_COMPARE_WITH_TIMEOUT(f.failures.size(), 1, Patience);
+    QCOMPARE(f.LastState(), 0);
+
+    f.MediaPlayer1.SetFileName(TwoMinutesFive);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
+}
+
+void MediaPlayerComponentTest::missingOrBrokenModuleFails_data() {
+    QTest::addColumn<bool>("broken");
+    QTest::newRow("missing") << false;
+    QTest::newRow("broken") << true;
+}
+
+void MediaPlayerComponentTest::missingOrBrokenModuleFails() {
+    QFETCH(bool, broken);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString module = dir.filePath(QStringLiteral("reproductor-mp3-playback.so"));
+    if (broken) {
+        QFile file(module);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a shared library");
+    }
+    QStringList failures;
+    playback::MediaPlayerComponent MediaPlayer1(
+        nullptr, [&](QWidget*, const QString& text) { failures << text; }, {module});
+    QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        MediaPlayer1.SetFileName(ThreeSeconds);
+        QCOMPARE(states.last(), (QList<QVariant>{int(playback::Opening), 0}));
+        QTRY_COMPARE(failures.size(), attempt + 1);
+        QVERIFY2(failures.last().contains(QStringLiteral("módulo de reproducción")),
+                 qPrintable(failures.last()));
+        QCOMPARE(MediaPlayer1.DurationSeconds(), 0.0);
+    }
+    MediaPlayer1.SetFileName({}); // nothing is open: no change
+    QCOMPARE(states.size(), 4);
 }
 
 void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
@@ -215,21 +360,40 @@ void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
 }
 
 void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
+    QString shown = QStringLiteral("no modal window");
     QString title, text, button;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     qsizetype buttons = 0;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box != nullptr);
+    // Waits for the box, then only records and closes it: a failed check in here would leave the box
+    // open and the test hung.
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        answer.stop();
+        shown = QString::fromLatin1(modal->metaObject()->className());
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr) {
+            modal->close();
+            return;
+        }
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
         buttons = box->buttons().size();
-        button = box->buttons().value(0)->text();
-        box->buttons().value(0)->click();
+        if (QAbstractButton* first = box->buttons().value(0)) {
+            button = first->text();
+            first->click();
+        } else {
+            box->done(0);
+        }
     });
+    answer.start();
     const fs::path path = NotAudio;
-    playback::ShowFailureBox(nullptr, playback::FailureText(path, QMediaPlayer::FormatError));
+    playback::ShowFailureBox(nullptr, playback::FailureText(path, playback::FailureReason::NotPlayable));
+    QCOMPARE(shown, QStringLiteral("QMessageBox"));
     QCOMPARE(title, QStringLiteral("Reproductor MP3"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, 1);
@@ -239,29 +403,23 @@ void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
 }
 
 void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
-    Fixture f;
-    QPushButton CmdOpen(QStringLiteral("A&brir"));
-    QLabel lbTotalTime;
-    QLabel lbElapsedTime;
-    QTimer Timer1;
-    fs::path CurrentPath = TwoMinutesFive;
-    bool PlayerOpen = false;
-    std::int16_t Minutes = 0;
-    std::int16_t Seconds = 0;
-    playback::PlaybackPanel panel(f.MediaPlayer1, CmdOpen, lbTotalTime, lbElapsedTime, Timer1,
-                                  {CurrentPath, PlayerOpen, Minutes, Seconds});
-    Timer1.start(60);
+    QStringList failures;
+    test::PanelRig<playback::MediaPlayerComponent> f(
+        nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
+    f.CurrentPath = TwoMinutesFive;
+    f.Timer1.start(60);
 
-    QTest::mouseClick(&CmdOpen, Qt::LeftButton);
-    QVERIFY(PlayerOpen); // "opening" already counts as open
-    QTRY_COMPARE_WITH_TIMEOUT(lbTotalTime.text(), QStringLiteral("02:06"), Patience);
-    QTRY_COMPARE(lbElapsedTime.text(), QStringLiteral("00:00"));
-    QCOMPARE(CmdOpen.text(), QStringLiteral("Close"));
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QVERIFY(f.PlayerOpen); // "opening" already counts as open
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbTotalTime.text(), QStringLiteral("02:06"), Patience);
+    QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
+    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
 
-    QTest::mouseClick(&CmdOpen, Qt::LeftButton);
-    QCOMPARE(CmdOpen.text(), QStringLiteral("Open"));
-    QVERIFY(!PlayerOpen);
-    QCOMPARE(lbTotalTime.text(), QStringLiteral("00:00"));
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));
+    QVERIFY(!f.PlayerOpen);
+    QCOMPARE(f.lbTotalTime.text(), QStringLiteral("00:00"));
+    QVERIFY(failures.isEmpty());
 }
 
 QTEST_MAIN(MediaPlayerComponentTest)

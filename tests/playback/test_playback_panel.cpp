@@ -1,10 +1,11 @@
 #include "playback/playback_panel.h"
 
-#include "playback/clock_text.h"
-#include "tests/playback/fake_player.h"
+#include "tests/support/fake_player.h"
+#include "tests/support/panel_wiring.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -16,19 +17,10 @@ namespace {
 
 using test::FakePlayer;
 
-// The panel with its controls and the window's shared fields.
-struct Fixture {
-    FakePlayer MediaPlayer1;
-    QPushButton CmdOpen{QStringLiteral("A&brir")};
-    QLabel lbTotalTime;
-    QLabel lbElapsedTime;
-    QTimer Timer1;
-    std::filesystem::path CurrentPath;
-    bool PlayerOpen = false;
-    std::int16_t Minutes = 0;
-    std::int16_t Seconds = 0;
-    playback::PlaybackPanel panel{MediaPlayer1,  CmdOpen, lbTotalTime,
-                                  lbElapsedTime, Timer1,  {CurrentPath, PlayerOpen, Minutes, Seconds}};
+struct Fixture : test::PanelRig<FakePlayer> {
+    void Notify(int previousState, int newState) {
+        emit MediaPlayer1.OpenStateChanged(previousState, newState);
+    }
 };
 
 } // namespace
@@ -43,7 +35,8 @@ private slots:
     void totalLabelOnEachNotification();
     void elapsedLabelOnEachTick_data();
     void elapsedLabelOnEachTick();
-    void timerTicksRefreshTheElapsedLabel();
+    void pollSleepsWhileNothingIsOpen();
+    void closingAndReopeningBeforeTheLastTick();
 };
 
 void PlaybackPanelTest::openAndCloseFollowTheNotification() {
@@ -55,6 +48,7 @@ void PlaybackPanelTest::openAndCloseFollowTheNotification() {
     const std::vector<std::string> opened = {"SetFileName:/música/canción.mp3", "SetAutoStart:false"};
     QCOMPARE(f.MediaPlayer1.calls, opened);
     QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
+    QCOMPARE(f.CmdOpen.accessibleName(), QStringLiteral("Cerrar"));
     QVERIFY(!f.PlayerOpen); // only the notification opens it
     QVERIFY(f.lbTotalTime.text().isEmpty());
 
@@ -67,6 +61,7 @@ void PlaybackPanelTest::openAndCloseFollowTheNotification() {
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
     QCOMPARE(f.MediaPlayer1.calls, std::vector<std::string>{"SetFileName:"});
     QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));
+    QCOMPARE(f.CmdOpen.accessibleName(), QStringLiteral("Abrir"));
     QVERIFY(f.PlayerOpen); // still open until the component reports it closed
 
     f.MediaPlayer1.duration = 0.0;
@@ -112,14 +107,16 @@ void PlaybackPanelTest::totalLabelOnEachNotification_data() {
     QTest::addColumn<int>("newState");
     QTest::addColumn<double>("duration");
     QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("secs");
     QTest::addColumn<bool>("playerOpen");
 
-    QTest::newRow("opening") << 0 << 1 << 0.0 << "00:00" << true;
-    QTest::newRow("open") << 1 << 2 << 125.6 << "02:06" << true;
-    QTest::newRow("closed reports zero") << 2 << 0 << 0.0 << "00:00" << false;
-    QTest::newRow("closed reports a length") << 2 << 0 << 59.5 << "01:00" << false;
-    QTest::newRow("long file") << 1 << 2 << 36000.0 << "600:00" << true;
-    QTest::newRow("any non-zero state is open") << 0 << 7 << 5.0 << "00:05" << true;
+    QTest::newRow("opening") << 0 << 1 << 0.0 << "00:00" << 0 << 0 << true;
+    QTest::newRow("open") << 1 << 2 << 125.6 << "02:06" << 2 << 6 << true;
+    QTest::newRow("closed reports zero") << 2 << 0 << 0.0 << "00:00" << 0 << 0 << false;
+    QTest::newRow("closed reports a length") << 2 << 0 << 59.5 << "01:00" << 1 << 0 << false;
+    QTest::newRow("long file") << 1 << 2 << 36000.0 << "600:00" << 600 << 0 << true;
+    QTest::newRow("any non-zero state is open") << 0 << 7 << 5.0 << "00:05" << 0 << 5 << true;
 }
 
 void PlaybackPanelTest::totalLabelOnEachNotification() {
@@ -127,6 +124,8 @@ void PlaybackPanelTest::totalLabelOnEachNotification() {
     QFETCH(int, newState);
     QFETCH(double, duration);
     QFETCH(QString, total);
+    QFETCH(int, minutes);
+    QFETCH(int, secs);
     QFETCH(bool, playerOpen);
 
     Fixture f;
@@ -136,9 +135,8 @@ void PlaybackPanelTest::totalLabelOnEachNotification() {
     emit f.MediaPlayer1.OpenStateChanged(previousState, newState);
     QCOMPARE(f.lbTotalTime.text(), total);
     QCOMPARE(f.PlayerOpen, playerOpen);
-    const playback::ClockReading expected = playback::ClockText(duration);
-    QCOMPARE(f.Minutes, expected.Minutes);
-    QCOMPARE(f.Seconds, expected.Seconds);
+    QCOMPARE(f.Minutes, minutes);
+    QCOMPARE(f.Seconds, secs);
     QVERIFY(f.lbElapsedTime.text().isEmpty());
 }
 
@@ -173,13 +171,63 @@ void PlaybackPanelTest::elapsedLabelOnEachTick() {
     QVERIFY(!f.PlayerOpen);
 }
 
-void PlaybackPanelTest::timerTicksRefreshTheElapsedLabel() {
+// The labels read what an always-running 60 ms poll would show, but Timer1 ticks only while a
+// file is opening or open, plus the first tick after start and the one after a close.
+void PlaybackPanelTest::pollSleepsWhileNothingIsOpen() {
     Fixture f;
-    QVERIFY(f.lbElapsedTime.text().isEmpty());
-    f.Timer1.start(60);
+    QSignalSpy ticks(&f.Timer1, &QTimer::timeout);
+    f.Timer1.start();
+    QVERIFY(f.lbElapsedTime.text().isEmpty()); // blank before the first tick
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
+    QVERIFY(!f.Timer1.isActive());
+    QTest::qWait(300);
+    QCOMPARE(ticks.count(), 1);
+
+    f.CurrentPath = "/m/a.mp3";
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    f.Notify(playback::Closed, playback::Opening);
+    QVERIFY(f.Timer1.isActive());
+    QCOMPARE(f.Timer1.interval(), 60);
+    f.MediaPlayer1.duration = 125.6;
+    f.Notify(playback::Opening, playback::Open);
     f.MediaPlayer1.position = 65.2;
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05"));
+    const int ticksWhileOpen = ticks.count();
+    QTRY_VERIFY(ticks.count() >= ticksWhileOpen + 3); // it keeps polling while open
+    QCOMPARE(f.Minutes, std::int16_t(1));
+    QCOMPARE(f.Seconds, std::int16_t(5));
+
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    f.MediaPlayer1.position = 0.0;
+    f.MediaPlayer1.duration = 0.0;
+    f.Notify(playback::Open, playback::Closed);
+    QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05")); // until the last tick
+    QVERIFY(f.Timer1.isActive());
+    const int ticksAtClose = ticks.count();
+    QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
+    QCOMPARE(ticks.count(), ticksAtClose + 1);
+    QVERIFY(!f.Timer1.isActive());
+    QTest::qWait(300);
+    QCOMPARE(ticks.count(), ticksAtClose + 1);
+}
+
+// A file that fails while opening, and one opened again before the last tick of a close, keep the
+// poll going for as long as something is opening or open.
+void PlaybackPanelTest::closingAndReopeningBeforeTheLastTick() {
+    Fixture f;
+    f.Timer1.start();
+    QTRY_VERIFY(!f.Timer1.isActive());
+
+    f.Notify(playback::Closed, playback::Opening);
+    f.Notify(playback::Opening, playback::Closed); // the file could not be opened
+    QVERIFY(f.Timer1.isActive());
+    f.Notify(playback::Closed, playback::Opening); // the next file, before the last tick
+    QVERIFY(f.Timer1.isActive());
+    QSignalSpy ticks(&f.Timer1, &QTimer::timeout);
+    QTest::qWait(300);
+    QVERIFY(ticks.count() >= 3);
+    QVERIFY(f.Timer1.isActive());
+    QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
 }
 
 QTEST_MAIN(PlaybackPanelTest)

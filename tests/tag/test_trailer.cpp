@@ -1,4 +1,6 @@
 #include "tag/trailer.h"
+#include "tests/support/qtest_u16string.h"
+#include "tests/support/trailer_bytes.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -22,27 +22,10 @@ Q_DECLARE_METATYPE(std::u16string)
 
 namespace {
 
-Bytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes Field(std::string_view text, std::size_t width, char pad = ' ') {
-    Bytes field(text.substr(0, width));
-    field.resize(width, pad);
-    return field;
-}
-
-// A raw trailer as another tagger might have left it.
-Bytes Trailer(std::string_view title, char pad = ' ', std::uint8_t genre = 0) {
-    return "TAG" + Field(title, 30, pad) + Field("Artist", 30, pad) + Field("Album", 30, pad) +
-           Field("1999", 4, pad) + Field("Comment", 30, pad) + Bytes(1, static_cast<char>(genre));
-}
+using test::Field;
+using test::ReadBytes;
+using test::Trailer;
+using test::WriteBytes;
 
 Bytes Audio(std::size_t size) {
     std::mt19937 random(42);
@@ -108,29 +91,30 @@ void TrailerTest::recognisesTrailer_data() {
 void TrailerTest::recognisesTrailer() {
     QFETCH(Bytes, contents);
     QFETCH(bool, tagged);
-    WriteAll(Path("song.mp3"), contents);
+    WriteBytes(Path("song.mp3"), contents);
     const auto record = tag::ReadTrailer(Path("song.mp3"));
     QCOMPARE(record.has_value(), tagged);
     if (tagged) {
-        QVERIFY(record->Id == u"TAG");
-        QVERIFY(record->Title == u"x" + Blanks(29));
+        QCOMPARE(record->Id, std::u16string(u"TAG"));
+        QCOMPARE(record->Title, u"x" + Blanks(29));
     }
 }
 
 void TrailerTest::keepsPaddingAsRead() {
-    WriteAll(Path("nul.mp3"), Audio(200) + Trailer("Tema", '\0', 255));
+    WriteBytes(Path("nul.mp3"),
+               Audio(200) + Trailer("Tema", "Artist", "Album", "1999", "Comment", 255, '\0'));
     auto record = tag::ReadTrailer(Path("nul.mp3"));
     QVERIFY(record);
-    QVERIFY(record->Title == u"Tema" + std::u16string(26, u'\0'));
-    QVERIFY(record->Year == u"1999");
+    QCOMPARE(record->Title, u"Tema" + std::u16string(26, u'\0'));
+    QCOMPARE(record->Year, std::u16string(u"1999"));
     QCOMPARE(int(record->Genre), 255);
 
     // windows-1252 text, including a byte that the code page leaves unassigned.
-    WriteAll(Path("cp.mp3"), Trailer("Canci\xf3n \x80 \x81"));
+    WriteBytes(Path("cp.mp3"), Trailer("Canci\xf3n \x80 \x81", "Artist"));
     record = tag::ReadTrailer(Path("cp.mp3"));
     QVERIFY(record);
-    QVERIFY(record->Title == u"Canción € \u0081" + Blanks(19));
-    QVERIFY(record->Artist == u"Artist" + Blanks(24));
+    QCOMPARE(record->Title, u"Canción € \u0081" + Blanks(19));
+    QCOMPARE(record->Artist, u"Artist" + Blanks(24));
 }
 
 void TrailerTest::writesInPlaceOrAppends_data() {
@@ -148,18 +132,18 @@ void TrailerTest::writesInPlaceOrAppends() {
     QFETCH(Bytes, before);
     QFETCH(qint64, keptPrefix);
     const auto path = Path("song.mp3");
-    WriteAll(path, before);
+    WriteBytes(path, before);
 
     const auto record = Record(u"Nuevo título", u"Comentario");
     QCOMPARE(tag::WriteTrailer(path, record), std::error_code());
 
-    const Bytes after = ReadAll(path);
+    const Bytes after = ReadBytes(path);
     QCOMPARE(qint64(after.size()), keptPrefix + 128);
-    QVERIFY(after.compare(0, keptPrefix, before, 0, keptPrefix) == 0);
+    QCOMPARE(after.substr(0, keptPrefix), before.substr(0, keptPrefix));
     const auto back = tag::ReadTrailer(path);
     QVERIFY(back);
-    QVERIFY(back->Title == tag::FitToWidth(u"Nuevo título", 30));
-    QVERIFY(back->Album == tag::FitToWidth(u"Álbum", 30));
+    QCOMPARE(back->Title, tag::FitToWidth(u"Nuevo título", 30));
+    QCOMPARE(back->Album, tag::FitToWidth(u"Álbum", 30));
     QCOMPARE(int(back->Genre), 3);
 }
 
@@ -190,9 +174,9 @@ void TrailerTest::fitsFields() {
     QFETCH(std::u16string, year);
     QFETCH(Bytes, expected);
     const auto path = Path("song.mp3");
-    WriteAll(path, Audio(1000));
+    WriteBytes(path, Audio(1000));
     QCOMPARE(tag::WriteTrailer(path, Record(title, comment, year, 7)), std::error_code());
-    const Bytes after = ReadAll(path);
+    const Bytes after = ReadBytes(path);
     QCOMPARE(after.size(), std::size_t(1128));
     QCOMPARE(after.substr(1000, 3), Bytes("TAG"));
     QCOMPARE(after.substr(1003, 124), expected);
@@ -207,12 +191,12 @@ void TrailerTest::everyByteSurvivesRoundTrip() {
             text[i] = static_cast<char>((start + i) % 256);
         for (int genre = start; genre < std::min(256, start + 124); ++genre) {
             const Bytes trailer = "TAG" + text + Bytes(1, static_cast<char>(genre));
-            WriteAll(Path("source.mp3"), trailer);
+            WriteBytes(Path("source.mp3"), trailer);
             const auto record = tag::ReadTrailer(Path("source.mp3"));
             QVERIFY(record);
-            WriteAll(Path("copy.mp3"), Audio(10));
+            WriteBytes(Path("copy.mp3"), Audio(10));
             QCOMPARE(tag::WriteTrailer(Path("copy.mp3"), *record), std::error_code());
-            QCOMPARE(ReadAll(Path("copy.mp3")).substr(10), trailer);
+            QCOMPARE(ReadBytes(Path("copy.mp3")).substr(10), trailer);
         }
     }
 }
@@ -261,7 +245,7 @@ void TrailerTest::rollsBackAppendAtFileSizeLimit() {
     QFETCH(int, room);
     const auto path = Path("song.mp3");
     const Bytes before = Audio(3000);
-    WriteAll(path, before);
+    WriteBytes(path, before);
 
     struct sigaction ignore {
     }, previous{};
@@ -277,13 +261,13 @@ void TrailerTest::rollsBackAppendAtFileSizeLimit() {
     ::sigaction(SIGXFSZ, &previous, nullptr);
 
     QCOMPARE(error, std::error_code(EFBIG, std::system_category()));
-    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(ReadBytes(path), before);
 }
 
 void TrailerTest::refusesReadOnlyFile() {
     const auto path = Path("song.mp3");
     const Bytes before = Audio(500) + Trailer("Old");
-    WriteAll(path, before);
+    WriteBytes(path, before);
     ::chmod(dir_->path().toLocal8Bit().constData(), 0755);
     ::chmod(path.c_str(), 0444);
 
@@ -300,7 +284,7 @@ void TrailerTest::refusesReadOnlyFile() {
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(ReadBytes(path), before);
 }
 
 void TrailerTest::handlesFilesOver4GiB() {
@@ -316,13 +300,13 @@ void TrailerTest::handlesFilesOver4GiB() {
     }
     auto record = tag::ReadTrailer(path);
     QVERIFY(record);
-    QVERIFY(record->Title == tag::FitToWidth(u"Lejos", 30));
+    QCOMPARE(record->Title, tag::FitToWidth(u"Lejos", 30));
 
     QCOMPARE(tag::WriteTrailer(path, Record(u"Cerca")), std::error_code());
     QCOMPARE(off_t(fs::file_size(path)), size);
     record = tag::ReadTrailer(path);
     QVERIFY(record);
-    QVERIFY(record->Title == tag::FitToWidth(u"Cerca", 30));
+    QCOMPARE(record->Title, tag::FitToWidth(u"Cerca", 30));
 }
 
 QTEST_APPLESS_MAIN(TrailerTest)

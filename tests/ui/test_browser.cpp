@@ -4,13 +4,59 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidgetItemIterator>
 
 #include <filesystem>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using test::Harness;
+
+namespace {
+
+// File access checked as an ordinary user while it lives, also when the tests run as root (whom
+// no folder mode stops): the effective user becomes "nobody", the saved one brings root back.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : wasRoot_(::geteuid() == 0) {
+        if (wasRoot_)
+            QCOMPARE(::seteuid(65534), 0);
+    }
+    ~AsOrdinaryUser() {
+        if (wasRoot_)
+            QCOMPARE(::seteuid(0), 0);
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    bool wasRoot_;
+};
+
+// The item of the folder shown; its children are that folder's subfolders.
+QTreeWidgetItem* ShownFolderItem(ui::DirectoryList* dirs) {
+    for (QTreeWidgetItemIterator it(dirs); *it; ++it)
+        if (fs::path((*it)->data(0, Qt::UserRole).toByteArray().toStdString()) == dirs->nativePath())
+            return *it;
+    return nullptr;
+}
+
+QStringList Subfolders(ui::DirectoryList* dirs) {
+    QStringList names;
+    QTreeWidgetItem* shown = ShownFolderItem(dirs);
+    for (int i = 0; shown && i < shown->childCount(); ++i)
+        names << shown->child(i)->text(0);
+    return names;
+}
+
+QTreeWidgetItem* SubfolderItem(ui::DirectoryList* dirs, const QString& name) {
+    const int at = Subfolders(dirs).indexOf(name);
+    return at < 0 ? nullptr : ShownFolderItem(dirs)->child(at);
+}
+
+} // namespace
 
 class BrowserTest : public QObject {
     Q_OBJECT
@@ -21,6 +67,10 @@ private slots:
     void openingSubfolderKeepsPanel();
     void driveNotReady();
     void driveReturnsToItsLastFolder();
+    void folderThatCannotBeOpened_data();
+    void folderThatCannotBeOpened();
+    void shownFolderRemoved();
+    void followsTheShownFolder();
 
 private:
     QString music() const { return home_.path() + QStringLiteral("/Música"); }
@@ -150,6 +200,122 @@ void BrowserTest::driveReturnsToItsLastFolder() {
     QCOMPARE(dirs->property("path").toString(), music());
     QCOMPARE(files->property("path").toString(), music());
     QVERIFY(h.dialogs->shown.empty());
+}
+
+void BrowserTest::folderThatCannotBeOpened_data() {
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no permission") << false << QStringLiteral("no tiene permiso");
+    QTest::newRow("removed meanwhile") << true << QStringLiteral("la carpeta ya no existe");
+}
+
+void BrowserTest::folderThatCannotBeOpened() {
+    QFETCH(bool, removed);
+    QFETCH(QString, reason);
+    const fs::path shown = QFile::encodeName(home_.path() + "/Cerrojos").toStdString();
+    const fs::path locked = shown / "Privada";
+    fs::create_directories(locked);
+    test::WriteBytes((shown / "visible.mp3").native(), "x");
+    test::WriteBytes((locked / "dentro.mp3").native(), "x");
+    // The ordinary user may walk down to the folder shown, not into the locked one.
+    fs::permissions(home_.path().toStdString(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::none);
+
+    Harness h;
+    auto* dirs = h.find<ui::DirectoryList>("Dir1");
+    auto* files = h.find<ui::FileList>("File1");
+    QVERIFY(dirs->setNativePath(shown));
+    QVERIFY(test::ClickFile(files, QStringLiteral("visible.mp3")));
+    QTreeWidgetItem* item = SubfolderItem(dirs, QStringLiteral("Privada"));
+    QVERIFY(item);
+    if (removed) {
+        fs::permissions(locked, fs::perms::owner_all);
+        fs::remove_all(locked);
+    }
+    {
+        const AsOrdinaryUser user;
+        dirs->setFocus();
+        dirs->setCurrentItem(item);
+        QTest::keyClick(dirs, Qt::Key_Return);
+    }
+
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
+    QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("Carpeta no disponible"));
+    QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
+                                           .arg(home_.path() + "/Cerrojos/Privada", reason));
+    // Both lists stay on the folder that opened, so a save goes to the file the list shows.
+    QCOMPARE(dirs->nativePath(), shown);
+    QCOMPARE(files->nativePath(), shown);
+    QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("visible.mp3")});
+    QCOMPARE(files->property("fileName").toString(), QStringLiteral("visible.mp3"));
+    QVERIFY(test::ClickFile(files, QStringLiteral("visible.mp3")));
+    QCOMPARE(h.window->State().CurrentPath, shown / "visible.mp3");
+
+    fs::permissions(home_.path().toStdString(), fs::perms::owner_all);
+    std::error_code ignored;
+    fs::permissions(locked, fs::perms::owner_all, ignored);
+    fs::remove_all(shown);
+}
+
+void BrowserTest::shownFolderRemoved() {
+    const fs::path gone = QFile::encodeName(home_.path() + "/Temporal").toStdString();
+    fs::create_directories(gone / "Dentro");
+    test::WriteBytes((gone / "Dentro" / "tema.mp3").native(), "x");
+    Harness h;
+    auto* dirs = h.find<ui::DirectoryList>("Dir1");
+    auto* files = h.find<ui::FileList>("File1");
+    QVERIFY(dirs->setNativePath(gone / "Dentro"));
+    QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("tema.mp3")});
+
+    fs::remove_all(gone);
+    // The nearest folder above that still opens is shown, in both lists.
+    QTRY_COMPARE(dirs->property("path").toString(), home_.path());
+    QCOMPARE(files->property("path").toString(), home_.path());
+    QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("raiz.mp3")});
+    QVERIFY(!Subfolders(dirs).contains(QStringLiteral("Temporal")));
+    QVERIFY(h.dialogs->shown.empty());
+}
+
+void BrowserTest::followsTheShownFolder() {
+    const fs::path live = QFile::encodeName(home_.path() + "/En vivo").toStdString();
+    fs::create_directories(live);
+    test::WriteBytes((live / "a.mp3").native(), test::Trailer("Uno", "", "", "", "", 0));
+    Harness h;
+    auto* dirs = h.find<ui::DirectoryList>("Dir1");
+    auto* files = h.find<ui::FileList>("File1");
+    auto* title = h.find<QLineEdit>("txtTitle");
+    QVERIFY(dirs->setNativePath(live));
+    QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
+    QCOMPARE(title->text(), QStringLiteral("Uno"));
+    title->setText(QStringLiteral("Uno, corregido"));
+
+    // Opening the folder already shown reads it again at once.
+    test::WriteBytes((live / "b.mp3").native(), "x");
+    QVERIFY(dirs->setNativePath(live));
+    QCOMPARE(test::ListedNames(files), (QStringList{"a.mp3", "b.mp3"}));
+
+    // Changes on disk show without any action; the selected file and the panel stay as they were.
+    test::WriteBytes((live / "c.mp3").native(), "x");
+    fs::create_directory(live / "Nueva");
+    QTRY_COMPARE(test::ListedNames(files), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+    QTRY_COMPARE(Subfolders(dirs), QStringList{QStringLiteral("Nueva")});
+    fs::remove(live / "b.mp3");
+    fs::remove(live / "Nueva");
+    QTRY_COMPARE(test::ListedNames(files), (QStringList{"a.mp3", "c.mp3"}));
+    QTRY_COMPARE(Subfolders(dirs), QStringList());
+    QCOMPARE(files->property("fileName").toString(), QStringLiteral("a.mp3"));
+    QCOMPARE(title->text(), QStringLiteral("Uno, corregido"));
+    QCOMPARE(h.window->State().CurrentPath, live / "a.mp3");
+
+    // The selected file renamed: it is no longer selected, so a save cannot reach another file.
+    fs::rename(live / "a.mp3", live / "d.mp3");
+    QTRY_COMPARE(test::ListedNames(files), (QStringList{"c.mp3", "d.mp3"}));
+    QCOMPARE(files->property("fileName").toString(), QString());
+    QCOMPARE(dirs->nativePath(), live);
+    QVERIFY(h.dialogs->shown.empty());
+    fs::remove_all(live);
 }
 
 QTEST_MAIN(BrowserTest)

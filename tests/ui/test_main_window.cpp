@@ -187,9 +187,16 @@ void MainWindowTest::tabOrder() {
                                   "txtAlbum",     "txtArtist", "txtTitle"};
     h.window->activateWindow();
     h.find<QWidget>("MediaPlayer1")->setFocus(Qt::TabFocusReason);
+    // The player's focus sits on its controls panel, an unnamed child: it counts as the player.
+    const auto named = [](QWidget* widget) {
+        while (widget->objectName().isEmpty() && widget->parentWidget() != nullptr) {
+            widget = widget->parentWidget();
+        }
+        return widget->objectName();
+    };
     QStringList visited;
     for (int i = 0; i <= expected.size(); ++i) {
-        visited << QApplication::focusWidget()->objectName();
+        visited << named(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(visited, expected + QStringList{"MediaPlayer1"});
@@ -303,7 +310,9 @@ void MainWindowTest::aboutBox() {
     QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     auto* text = about.findChild<QLabel*>(QStringLiteral("Label1"));
     QCOMPARE(text->geometry(), QRect(88, 16, 249, 41));
-    QVERIFY(text->text().startsWith(QStringLiteral("Reproductor Básico de Archivos MP3.")));
+    QCOMPARE(
+        text->text(),
+        QStringLiteral("Reproductor Básico de Archivos MP3.\nVersión 1.0. Software libre, licencia GPL 3+."));
     auto* button = about.findChild<QPushButton*>(QStringLiteral("Command1"));
     QCOMPARE(button->geometry(), QRect(208, 208, 81, 33));
     QCOMPARE(button->text(), QStringLiteral("&Aceptar"));

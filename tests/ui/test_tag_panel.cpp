@@ -8,8 +8,10 @@
 #include <csignal>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using test::Harness;
@@ -32,10 +34,23 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void nameThatIsNotUtf8();
+    void genreByteKeptUntilPicked_data();
+    void genreByteKeptUntilPicked();
+    void trackNumberSurvivesSave();
+    void saveRefusedWhileAnotherProgramWrites();
 
 private:
     std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
     static QString text(const Harness& h, const char* box) { return h.find<QLineEdit>(box)->text(); }
+    // Picks a genre as a user does, moving through the focused list with the keyboard.
+    static void pick(const Harness& h, const QString& genre) {
+        auto* genres = h.find<QComboBox>("Combo1");
+        genres->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(genres, Qt::Key_Home);
+        for (int i = genres->findText(genre); i > 0; --i)
+            QTest::keyClick(genres, Qt::Key_Down);
+        QCOMPARE(genres->currentText(), genre);
+    }
     static void save(const Harness& h) {
         QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
     }
@@ -92,8 +107,7 @@ void TagPanelTest::untaggedFileLeavesNothingOfThePrevious() {
 }
 
 void TagPanelTest::nulPaddedFields() {
-    test::WriteBytes(file("nul.mp3"),
-                     Trailer("Hola", "a\0b" + std::string(1, '\0'), "", "", "fin  ", 0, '\0'));
+    test::WriteBytes(file("nul.mp3"), Trailer("Hola", std::string_view("a\0b", 3), "", "", "fin  ", 0, '\0'));
     Harness h;
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("nul.mp3")));
     QCOMPARE(text(h, "txtTitle"), QStringLiteral("Hola"));
@@ -147,10 +161,10 @@ void TagPanelTest::genreCodes() {
     QCOMPARE(genres->currentText(), selected);
     QCOMPARE(genres->currentIndex() == -1, selected.isEmpty());
 
-    // Saved from the list alone: what survives is the list's code, 0 when nothing is selected.
+    // Nothing picked: the byte survives a save, even one the list cannot show.
     save(h);
     const std::string saved = test::ReadBytes(file("g.mp3"));
-    QCOMPARE(int(static_cast<unsigned char>(saved.back())), selected.isEmpty() ? 0 : code);
+    QCOMPARE(int(static_cast<unsigned char>(saved.back())), code);
 }
 
 void TagPanelTest::longTitleSavedAndReloaded() {
@@ -167,7 +181,7 @@ void TagPanelTest::longTitleSavedAndReloaded() {
     auto* year = h.find<QLineEdit>("txtYear");
     year->clear();
     QTest::keyClicks(year, QStringLiteral("abcde"));
-    h.find<QComboBox>("Combo1")->setCurrentText(QStringLiteral("Blues"));
+    pick(h, QStringLiteral("Blues"));
     h.find<QLineEdit>("txtGenreCode")->setText(QStringLiteral("99"));
     save(h);
     QVERIFY(h.dialogs->shown.empty());
@@ -304,6 +318,98 @@ void TagPanelTest::nameThatIsNotUtf8() {
     save(h);
     QVERIFY(h.dialogs->shown.empty());
     QCOMPARE(test::ReadBytes(file(name)), Audio + Trailer("Renovada", "", "", "", "", 0));
+}
+
+void TagPanelTest::genreByteKeptUntilPicked_data() {
+    QTest::addColumn<int>("code"); // the file's genre byte; -1: the file has no trailer
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<int>("saved");
+    for (const int code : {0, 34, 35, 80, 255}) {
+        QTest::addRow("%d, nothing picked", code) << code << QString() << code;
+        QTest::addRow("%d, Blues picked", code) << code << QStringLiteral("Blues") << 3;
+    }
+    QTest::newRow("no trailer, nothing picked") << -1 << QString() << 0;
+    QTest::newRow("no trailer, Vocal picked") << -1 << QStringLiteral("Vocal") << 34;
+}
+
+void TagPanelTest::genreByteKeptUntilPicked() {
+    QFETCH(int, code);
+    QFETCH(QString, picked);
+    QFETCH(int, saved);
+    test::WriteBytes(file("antes.mp3"), Trailer("Antes", "", "", "", "", 3));
+    test::WriteBytes(file("g.mp3"),
+                     code < 0 ? Audio
+                              : Audio + Trailer("G", "", "", "", "", static_cast<unsigned char>(code)));
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    // A pick on the file shown before does not count for the next one.
+    QVERIFY(test::ClickFile(files, QStringLiteral("antes.mp3")));
+    pick(h, QStringLiteral("Rock"));
+    QVERIFY(test::ClickFile(files, QStringLiteral("g.mp3")));
+    if (!picked.isEmpty())
+        pick(h, picked);
+    save(h);
+    QVERIFY(h.dialogs->shown.empty());
+    const std::string bytes = test::ReadBytes(file("g.mp3"));
+    QCOMPARE(bytes.size(), Audio.size() + 128);
+    QCOMPARE(int(static_cast<unsigned char>(bytes.back())), saved);
+}
+
+void TagPanelTest::trackNumberSurvivesSave() {
+    const std::string v11 =
+        Trailer("Tema", "Artista", "", "2003",
+                std::string("nota", 4) + std::string(24, ' ') + std::string("\0\x07", 2), 255);
+    test::WriteBytes(file("v11.mp3"), Audio + v11);
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("v11.mp3")));
+    // The blanks that pad the comment to the track number's room are padding, not text.
+    QCOMPARE(h.find<QLineEdit>("txtComment")->text(), QStringLiteral("nota"));
+    save(h);
+    QCOMPARE(test::ReadBytes(file("v11.mp3")), Audio + v11);
+
+    // Another tagger renumbers the track after the load: the file's track at the save is kept.
+    std::string renumbered = Audio + v11;
+    renumbered[Audio.size() + 126] = 9;
+    test::WriteBytes(file("v11.mp3"), renumbered);
+    save(h);
+    QCOMPARE(test::ReadBytes(file("v11.mp3")), renumbered);
+
+    // A comment that needs the track's room takes it.
+    const QString long29 = QStringLiteral("un comentario de 29 letras ya");
+    QCOMPARE(long29.size(), 29);
+    h.find<QLineEdit>("txtComment")->setText(long29);
+    save(h);
+    QCOMPARE(test::ReadBytes(file("v11.mp3")),
+             Audio + Trailer("Tema", "Artista", "", "2003", long29.toStdString(), 255));
+    QVERIFY(h.dialogs->shown.empty());
+}
+
+void TagPanelTest::saveRefusedWhileAnotherProgramWrites() {
+    const std::string path = file("descarga.mp3");
+    const std::string original = Audio + Trailer("Intacto", "", "", "", "", 5);
+    test::WriteBytes(path, original);
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("descarga.mp3")));
+    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
+
+    const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    save(h);
+    ::close(writer);
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
+    QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
+    QCOMPARE(
+        h.dialogs->shown[0].text,
+        QStringLiteral("No se pudo guardar el tag en «%1»: otro programa está escribiendo en el archivo; "
+                       "vuelva a intentarlo cuando termine.")
+            .arg(QString::fromStdString(path)));
+    QCOMPARE(test::ReadBytes(path), original);
+
+    // Once the writer is done the same press saves.
+    save(h);
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(test::ReadBytes(path), Audio + Trailer("Cambiado", "", "", "", "", 5));
 }
 
 QTEST_MAIN(TagPanelTest)

@@ -61,8 +61,16 @@ void UiHelpersTest::saveFailureReason_data() {
     QTest::newRow("too large") << EFBIG << false << "el archivo es demasiado grande";
     QTest::newRow("device") << int(tag::TrailerError::NotARegularFile) << true
                             << "no es un archivo normal, sino una carpeta o un dispositivo";
-    QTest::newRow("other: the system's text")
-        << EIO << false << QString::fromLocal8Bit(std::system_category().message(EIO));
+    QTest::newRow("in use")
+        << int(tag::TrailerError::FileInUse) << true
+        << "otro programa está escribiendo en el archivo; vuelva a intentarlo cuando termine";
+    QTest::newRow("disk error") << EIO << false << "error de lectura o escritura en el disco";
+    QTest::newRow("link loop") << ELOOP << false << "la ruta tiene demasiados enlaces simbólicos";
+    QTest::newRow("long name") << ENAMETOOLONG << false
+                               << "el nombre o la ruta del archivo es demasiado largo";
+    QTest::newRow("locked") << EWOULDBLOCK << false << "otro programa tiene el archivo bloqueado";
+    QTest::newRow("stale network file") << ESTALE << false << "el archivo de red ya no está disponible";
+    QTest::newRow("other: Spanish with the error's name") << ECHRNG << false << "error del sistema ECHRNG";
 }
 
 void UiHelpersTest::saveFailureReason() {

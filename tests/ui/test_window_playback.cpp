@@ -1,4 +1,4 @@
-#include "tests/playback/fake_player.h"
+#include "tests/support/fake_player.h"
 #include "ui_test_support.h"
 
 #include <QLabel>
@@ -31,7 +31,8 @@ void WindowPlaybackTest::initTestCase() {
 }
 
 void WindowPlaybackTest::openCloseFollowsThePlayer() {
-    const std::string original = std::string(2000, '\x55') + test::Trailer("Tema", "", "", "", "", 3);
+    const std::string audio(2000, '\x55');
+    const std::string original = audio + test::Trailer("Tema", "", "", "", "", 3);
     test::WriteBytes(file("tema.mp3"), original);
     FakePlayer* player = nullptr;
     Harness h = WithFake(player);
@@ -71,7 +72,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
 
     QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
-    QVERIFY(test::ReadBytes(file("tema.mp3")) != original);
+    QCOMPARE(test::ReadBytes(file("tema.mp3")), audio + test::Trailer("Cambiado", "", "", "", "", 3));
 }
 
 void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
@@ -80,6 +81,7 @@ void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
     auto* elapsed = h.find<QLabel>("lbElapsedTime");
     QCOMPARE(elapsed->text(), QString()); // blank until Timer1's first tick
     QTRY_COMPARE(elapsed->text(), QStringLiteral("00:00"));
+    emit player->OpenStateChanged(playback::Closed, playback::Open); // the poll runs while a file is open
     player->position = 65.2;
     QTRY_COMPARE(elapsed->text(), QStringLiteral("01:05"));
     QCOMPARE(h.window->State().Minutes, std::int16_t(1));

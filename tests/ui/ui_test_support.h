@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/trailer_bytes.h"
 #include "ui/file_list.h"
 #include "ui/main_window.h"
 
@@ -8,7 +9,6 @@
 #include <QTest>
 
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,32 +59,16 @@ struct Harness {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
+    // endProgram holds `this`.
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+    Harness(Harness&&) = delete;
+    Harness& operator=(Harness&&) = delete;
 
     template <typename T> T* find(const char* name) const {
         return window->findChild<T*>(QLatin1String(name));
     }
 };
-
-// A 128-byte trailer from raw field bytes; fields shorter than their width are padded with `pad`.
-inline std::string Trailer(const std::string& title, const std::string& artist, const std::string& album,
-                           const std::string& year, const std::string& comment, unsigned char genre,
-                           char pad = ' ') {
-    std::string block = "TAG";
-    for (const auto& [text, width] :
-         {std::pair{title, 30}, {artist, 30}, {album, 30}, {year, 4}, {comment, 30}})
-        block += (text + std::string(30, pad)).substr(0, static_cast<std::size_t>(width));
-    block += static_cast<char>(genre);
-    return block;
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 inline QStringList ListedNames(const ui::FileList* list) {
     QStringList names;

@@ -1,0 +1,190 @@
+#include "playback/stream_length.h"
+
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<std::uint8_t>;
+Q_DECLARE_METATYPE(Bytes)
+Q_DECLARE_METATYPE(std::optional<std::int64_t>)
+
+namespace {
+
+const fs::path Fixtures = MP3_FIXTURE_DIR;
+
+// `count` frames of `length` bytes, each starting with `header`.
+Bytes Frames(std::uint32_t header, std::size_t length, int count) {
+    Bytes bytes;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + length);
+        for (int b = 0; b < 4; ++b) {
+            bytes[at + b] = static_cast<std::uint8_t>(header >> (24 - 8 * b));
+        }
+    }
+    return bytes;
+}
+
+// Writes `tag` ("Xing", "Info", "VBRI") with a frame count into the first frame at `offset`.
+Bytes WithCountHeader(Bytes bytes, std::size_t offset, const char* tag, std::uint32_t frames) {
+    std::memcpy(&bytes[offset], tag, 4);
+    const bool vbri = std::strcmp(tag, "VBRI") == 0;
+    const std::size_t count = offset + (vbri ? 14 : 8);
+    if (!vbri) {
+        bytes[offset + 7] = 1; // flags: the frame count is present
+    }
+    for (int b = 0; b < 4; ++b) {
+        bytes[count + b] = static_cast<std::uint8_t>(frames >> (24 - 8 * b));
+    }
+    return bytes;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::optional<std::int64_t> LengthOfFile(const fs::path& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    const auto length = playback::ReadStreamLengthMs(descriptor);
+    ::close(descriptor);
+    return length;
+}
+
+} // namespace
+
+class StreamLengthTest : public QObject {
+    Q_OBJECT
+private slots:
+    void streamLength_data();
+    void streamLength();
+    void id3v2TagSize_data();
+    void id3v2TagSize();
+    void lengthOfRealFiles_data();
+    void lengthOfRealFiles();
+};
+
+void StreamLengthTest::streamLength_data() {
+    QTest::addColumn<Bytes>("head");
+    QTest::addColumn<qulonglong>("streamBytes");
+    QTest::addColumn<std::optional<std::int64_t>>("expected");
+
+    constexpr std::uint32_t Mpeg1Layer3 = 0xFFFB9000; // 128 kbit/s, 44.1 kHz, stereo: 417 bytes
+    constexpr std::uint32_t Mpeg1Layer3Mono = 0xFFFB90C0;
+    constexpr std::uint32_t Mpeg25Layer3 = 0xFFE318C4; // 8 kbit/s, 8 kHz, mono: 72 bytes
+    constexpr std::uint32_t Mpeg1Layer2 = 0xFFFDA400;  // 192 kbit/s, 48 kHz: 576 bytes
+    constexpr std::uint32_t Mpeg2Layer1 = 0xFFF78000;  // 128 kbit/s, 22.05 kHz: 276 bytes
+    const Bytes cbr = Frames(Mpeg1Layer3, 417, 3);
+
+    // Constant bit rate: the stream's size over the bit rate (41,700 bytes at 16,000 bytes/s).
+    QTest::newRow("MPEG-1 layer 3") << cbr << qulonglong(41700) << std::optional<std::int64_t>(2606);
+    QTest::newRow("MPEG-2.5 layer 3")
+        << Frames(Mpeg25Layer3, 72, 2) << qulonglong(1000 * 60) << std::optional<std::int64_t>(60000);
+    QTest::newRow("MPEG-1 layer 2") << Frames(Mpeg1Layer2, 576, 2) << qulonglong(24000 * 10)
+                                    << std::optional<std::int64_t>(10000);
+    QTest::newRow("MPEG-2 layer 1") << Frames(Mpeg2Layer1, 276, 2) << qulonglong(16000 * 3)
+                                    << std::optional<std::int64_t>(3000);
+    QTest::newRow("padded first frame") << Concat(Frames(Mpeg1Layer3 | 0x200, 418, 1), cbr)
+                                        << qulonglong(41700) << std::optional<std::int64_t>(2606);
+    // Junk before the stream, a stray sync pattern in it, is not part of the stream's length.
+    QTest::newRow("junk before the stream") << Concat(Bytes{'x', 0xFF, 0xFB, 0x90, 0x00, 'y', 'z', 0}, cbr)
+                                            << qulonglong(41700 + 8) << std::optional<std::int64_t>(2606);
+
+    // A frame index: the frame count times the frame's duration, whatever the sizes.
+    QTest::newRow("Xing, stereo") << WithCountHeader(cbr, 4 + 32, "Xing", 1000) << qulonglong(1)
+                                  << std::optional<std::int64_t>(1000LL * 1152 * 1000 / 44100);
+    QTest::newRow("Info, mono") << WithCountHeader(Frames(Mpeg1Layer3Mono, 417, 2), 4 + 17, "Info", 441)
+                                << qulonglong(1) << std::optional<std::int64_t>(11520);
+    QTest::newRow("VBRI") << WithCountHeader(cbr, 36, "VBRI", 2000) << qulonglong(1)
+                          << std::optional<std::int64_t>(2000LL * 1152 * 1000 / 44100);
+
+    const auto none = std::optional<std::int64_t>();
+    QTest::newRow("text") << Bytes(400, 'a') << qulonglong(400) << none;
+    QTest::newRow("empty") << Bytes() << qulonglong(0) << none;
+    QTest::newRow("one frame only") << Frames(Mpeg1Layer3, 417, 1) << qulonglong(417) << none;
+    QTest::newRow("reserved version") << Frames(0xFFEB9000, 417, 2) << qulonglong(41700) << none;
+    QTest::newRow("free bit rate") << Frames(0xFFFB0000, 417, 2) << qulonglong(41700) << none;
+    QTest::newRow("bad bit rate") << Frames(0xFFFBF000, 417, 2) << qulonglong(41700) << none;
+    QTest::newRow("reserved sample rate") << Frames(0xFFFB9C00, 417, 2) << qulonglong(41700) << none;
+    // A header whose follower belongs to another stream is not the first frame.
+    QTest::newRow("header of another stream before")
+        << Concat(Frames(Mpeg1Layer3, 417, 1), Frames(Mpeg25Layer3, 72, 2)) << qulonglong(417 + 1000 * 60)
+        << std::optional<std::int64_t>(60000);
+}
+
+void StreamLengthTest::streamLength() {
+    QFETCH(Bytes, head);
+    QFETCH(qulonglong, streamBytes);
+    QFETCH(std::optional<std::int64_t>, expected);
+    const auto length = playback::StreamLengthMs(head, streamBytes);
+    QCOMPARE(length.has_value(), expected.has_value());
+    if (expected) {
+        QCOMPARE(*length, *expected);
+    }
+}
+
+void StreamLengthTest::id3v2TagSize_data() {
+    QTest::addColumn<Bytes>("start");
+    QTest::addColumn<qulonglong>("size");
+    QTest::newRow("tag") << Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 2, 1} << qulonglong(10 + 257);
+    QTest::newRow("tag with footer") << Bytes{'I', 'D', '3', 4, 0, 0x10, 0, 0, 2, 1} << qulonglong(20 + 257);
+    QTest::newRow("largest") << Bytes{'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}
+                             << qulonglong(10 + 0x0FFFFFFF);
+    QTest::newRow("size not synchsafe") << Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0x80, 1} << qulonglong(0);
+    QTest::newRow("no tag") << Bytes{0xFF, 0xFB, 0x90, 0, 0, 0, 0, 0, 0, 0} << qulonglong(0);
+    QTest::newRow("too short") << Bytes{'I', 'D', '3', 3, 0} << qulonglong(0);
+}
+
+void StreamLengthTest::id3v2TagSize() {
+    QFETCH(Bytes, start);
+    QFETCH(qulonglong, size);
+    QCOMPARE(qulonglong(playback::Id3v2TagSize(start)), size);
+}
+
+void StreamLengthTest::lengthOfRealFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("Info header") << "tone-3s.mp3" << 3.0;
+    QTest::newRow("no header, 8 kbit/s") << "tone-2m05.6s.mp3" << 125.6;
+    QTest::newRow("no header, 60 s") << "tone-60s-no-header.mp3" << 60.0;
+    QTest::newRow("no header, 3 h") << "tone-3h-no-header.mp3" << 10800.0;
+    QTest::newRow("no header, between ID3 tags") << "tagged" << 60.0;
+}
+
+void StreamLengthTest::lengthOfRealFiles() {
+    QFETCH(QString, name);
+    QFETCH(double, seconds);
+    fs::path path = Fixtures / name.toStdString();
+    const fs::path tagged = fs::temp_directory_path() / "test_stream_length-tagged.mp3";
+    if (name == QLatin1String("tagged")) {
+        // An ID3v2 tag with 3,000 bytes of padding in front, an ID3v1 trailer behind.
+        std::ofstream out(tagged, std::ios::binary | std::ios::trunc);
+        const char id3v2[] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x17, 0x38}; // 3,000 bytes
+        out.write(id3v2, sizeof id3v2);
+        out << std::string(3000, '\0');
+        std::ifstream in(Fixtures / "tone-60s-no-header.mp3", std::ios::binary);
+        out << in.rdbuf();
+        out << "TAG" << std::string(125, ' ');
+        path = tagged;
+    }
+    const auto length = LengthOfFile(path);
+    fs::remove(tagged);
+    QVERIFY(length.has_value());
+    QVERIFY2(qAbs(double(*length) / 1000.0 - seconds) < 0.5, qPrintable(QString::number(*length)));
+}
+
+QTEST_APPLESS_MAIN(StreamLengthTest)
+#include "test_stream_length.moc"

@@ -1,0 +1,193 @@
+#include "ui/about_box.h"
+#include "ui_test_support.h"
+
+#include <QAccessible>
+#include <QLabel>
+
+using test::Harness;
+
+namespace {
+
+bool IsInteractive(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonMenu:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::Table:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::ScrollBar:
+    case QAccessible::PageTabList:
+    case QAccessible::MenuItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString Describe(const QAccessibleInterface* iface) {
+    const QObject* object = iface->object();
+    return QStringLiteral("%1 %2 (role 0x%3)")
+        .arg(object ? QString::fromLatin1(object->metaObject()->className()) : QString(),
+             object ? object->objectName() : QString())
+        .arg(int(iface->role()), 0, 16);
+}
+
+// Every interactive control under `iface`, as a screen reader walks the tree, that has no name.
+void CollectUnnamed(QAccessibleInterface* iface, QStringList& unnamed, int& interactive) {
+    if (IsInteractive(iface->role())) {
+        ++interactive;
+        if (iface->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << Describe(iface);
+    }
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface* child = iface->child(i))
+            CollectUnnamed(child, unnamed, interactive);
+}
+
+QAccessibleInterface* Accessible(QObject* object) {
+    return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyWindowControlNamed();
+    void everyAboutControlNamed();
+    void windowNames_data();
+    void windowNames();
+    void timeLabelsCarryTheirCaptions();
+    void folderListAnnouncesNoHeader();
+    void aboutNames();
+
+private:
+    QTemporaryDir home_;
+};
+
+void AccessibilityTest::initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    QDir(home_.path()).mkdir(QStringLiteral("Música"));
+    test::WriteBytes((home_.path() + "/uno.mp3").toStdString(), "x");
+}
+
+void AccessibilityTest::everyWindowControlNamed() {
+    Harness h;
+    QStringList unnamed;
+    int interactive = 0;
+    CollectUnnamed(Accessible(h.window.get()), unnamed, interactive);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    QVERIFY2(interactive >= 15, qPrintable(QString::number(interactive))); // the walk reached the controls
+}
+
+void AccessibilityTest::everyAboutControlNamed() {
+    frmAcerca about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QStringList unnamed;
+    int interactive = 0;
+    CollectUnnamed(Accessible(&about), unnamed, interactive);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    QCOMPARE(interactive, 1);
+}
+
+void AccessibilityTest::windowNames_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("described");
+    // A combo box is named by its value on Linux (the label relation names it), so Drive1 says what
+    // it is for in its description; Combo1's label is Label6, its buddy.
+    QTest::newRow("Drive1") << "Drive1" << QString() << true;
+    QTest::newRow("Dir1") << "Dir1"
+                          << "Carpetas" << true;
+    QTest::newRow("File1") << "File1"
+                           << "Archivos MP3" << true;
+    QTest::newRow("CmdOpen") << "CmdOpen"
+                             << "Abrir" << true;
+    QTest::newRow("MediaPlayer1") << "MediaPlayer1"
+                                  << "Reproductor" << true;
+    QTest::newRow("txtTitle") << "txtTitle"
+                              << "Título:" << false;
+    QTest::newRow("txtArtist") << "txtArtist"
+                               << "Artista:" << false;
+    QTest::newRow("txtAlbum") << "txtAlbum"
+                              << "Álbum:" << false;
+    QTest::newRow("txtYear") << "txtYear"
+                             << "Año:" << false;
+    QTest::newRow("txtComment") << "txtComment"
+                                << "Comentarios:" << false;
+    QTest::newRow("txtGenreCode: not the frame's caption") << "txtGenreCode"
+                                                           << "Código de género" << true;
+    QTest::newRow("CmdWriteTag") << "CmdWriteTag"
+                                 << "Guardar Tag" << true;
+}
+
+void AccessibilityTest::windowNames() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(bool, described);
+    Harness h;
+    QAccessibleInterface* iface = Accessible(h.find<QWidget>(qPrintable(control)));
+    QVERIFY(iface);
+    if (!name.isEmpty())
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(!iface->text(QAccessible::Description).isEmpty(), described);
+}
+
+void AccessibilityTest::timeLabelsCarryTheirCaptions() {
+    Harness h;
+    auto* total = h.find<QLabel>("lbTotalTime");
+    auto* elapsed = h.find<QLabel>("lbElapsedTime");
+    total->setText(QString());
+    QCOMPARE(Accessible(total)->text(QAccessible::Name), QStringLiteral("Tiempo Total:"));
+    total->setText(QStringLiteral("02:06"));
+    elapsed->setText(QStringLiteral("00:41"));
+    QCOMPARE(Accessible(total)->text(QAccessible::Name), QStringLiteral("Tiempo Total: 02:06"));
+    QCOMPARE(Accessible(elapsed)->text(QAccessible::Name), QStringLiteral("Tiempo Transcurrido: 00:41"));
+    // The caption labels themselves read as they are drawn.
+    QCOMPARE(Accessible(h.find<QLabel>("Label7"))->text(QAccessible::Name), QStringLiteral("Tiempo Total:"));
+}
+
+// Qt's tree keeps the hidden header as a child; it must have nothing to say.
+void AccessibilityTest::folderListAnnouncesNoHeader() {
+    Harness h;
+    QAccessibleInterface* tree = Accessible(h.find<QWidget>("Dir1"));
+    QVERIFY(tree->childCount() > 1);
+    QStringList folders;
+    for (int i = 0; i < tree->childCount(); ++i) {
+        QAccessibleInterface* child = tree->child(i);
+        QVERIFY(child);
+        if (child->role() == QAccessible::ColumnHeader) {
+            QVERIFY2(child->text(QAccessible::Name).isEmpty(), qPrintable(child->text(QAccessible::Name)));
+            QVERIFY(child->state().invisible);
+        } else {
+            folders << child->text(QAccessible::Name);
+        }
+    }
+    QVERIFY2(folders.contains(QStringLiteral("Música")), qPrintable(folders.join(QLatin1Char(','))));
+}
+
+void AccessibilityTest::aboutNames() {
+    frmAcerca about;
+    QAccessibleInterface* image = Accessible(about.findChild<QLabel*>(QStringLiteral("Image1")));
+    QCOMPARE(image->text(QAccessible::Name), QStringLiteral("Icono de Dorsk's MP3 Player"));
+    QAccessibleInterface* accept = Accessible(about.findChild<QWidget*>(QStringLiteral("Command1")));
+    QCOMPARE(accept->text(QAccessible::Name), QStringLiteral("Aceptar"));
+    QVERIFY(!accept->text(QAccessible::Description).isEmpty());
+    QVERIFY(Accessible(about.findChild<QLabel*>(QStringLiteral("Label1")))
+                ->text(QAccessible::Name)
+                .startsWith(QStringLiteral("Reproductor Básico de Archivos MP3.")));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "test_accessibility.moc"

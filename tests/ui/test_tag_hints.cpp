@@ -1,0 +1,312 @@
+#include "ui/file_list.h"
+#include "ui/id3v2_notice.h"
+#include "ui_test_support.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <map>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using test::Harness;
+using test::Trailer;
+
+namespace {
+
+// The warning sign a box shows when its text will not be stored as typed.
+const QAction* WarningSign(const QLineEdit* box) {
+    const QList<QAction*> actions = box->actions();
+    return actions.size() == 1 ? actions.front() : nullptr;
+}
+
+bool ShowsWarning(const QLineEdit* box) {
+    const QAction* sign = WarningSign(box);
+    return sign && sign->isVisible();
+}
+
+// A box marked as changed is tinted away from the panel's own base colour.
+bool MarkedChanged(const QWidget* control) {
+    return control->palette().color(QPalette::Base) !=
+           control->parentWidget()->palette().color(QPalette::Base);
+}
+
+// An ID3v2.3 tag with one title frame in ISO-8859-1.
+std::string Id3v2Tag(const std::string& title) {
+    const std::string text = '\0' + title;
+    const auto size = static_cast<unsigned>(text.size());
+    std::string frame = "TIT2";
+    for (int shift : {24, 16, 8, 0})
+        frame += static_cast<char>((size >> shift) & 0xFF);
+    frame += std::string(2, '\0') + text;
+    const auto body = static_cast<unsigned>(frame.size());
+    std::string header = "ID3\x03";
+    header += std::string(2, '\0');
+    for (int shift : {21, 14, 7, 0})
+        header += static_cast<char>((body >> shift) & 0x7F);
+    return header + frame;
+}
+
+} // namespace
+
+class TagHintsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void notStoredAsTyped_data();
+    void notStoredAsTyped();
+    void changedSinceLoad();
+    void commentTrack();
+    void standardGenre_data();
+    void standardGenre();
+    void id3v2AtTheStart();
+
+private:
+    std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
+    static QLineEdit* box(const Harness& h, const char* name) { return h.find<QLineEdit>(name); }
+    static void save(const Harness& h) {
+        QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+    }
+    QTemporaryDir home_;
+};
+
+void TagHintsTest::initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+}
+
+void TagHintsTest::cleanup() {
+    for (const auto& entry : fs::directory_iterator(home_.path().toStdString()))
+        fs::remove_all(entry.path());
+}
+
+void TagHintsTest::notStoredAsTyped_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QByteArray>("stored"); // the field's bytes on disk after a save, blanks left out
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS");
+    QTest::newRow("45 characters") << "txtTitle" << alphabet << "Se guardarán 30 de 45 caracteres"
+                                   << alphabet.left(30).toLatin1();
+    QTest::newRow("a Greek letter") << "txtTitle"
+                                    << "Ωmega"
+                                    << "«Ω» no cabe en la etiqueta y se guardará como «?»"
+                                    << QByteArray("?mega");
+    QTest::newRow("three Greek letters")
+        << "txtAlbum"
+        << "αβγ α"
+        << "«α», «β», «γ» no caben en la etiqueta y se guardarán como «?»" << QByteArray("??? ?");
+    QTest::newRow("Greek beyond the width only") << "txtArtist" << QString(30, 'x') + "Ω"
+                                                 << "Se guardarán 30 de 31 caracteres" << QByteArray(30, 'x');
+    QTest::newRow("a character outside the BMP counts once")
+        << "txtComment" << QString(29, 'x') + QString::fromUcs4(U"\U0001F3B5b")
+        << "Se guardarán 30 de 31 caracteres\n«🎵» no cabe en la etiqueta y se guardará como «?»"
+        << QByteArray(29, 'x') + "?";
+    QTest::newRow("five-digit year") << "txtYear"
+                                     << "19999"
+                                     << "Se guardarán 4 de 5 caracteres" << QByteArray("1999");
+    QTest::newRow("the code page's own characters")
+        << "txtTitle"
+        << "Canción € «ñ»" << QString() << QByteArray("Canci\xf3n \x80 \xab\xf1\xbb");
+    QTest::newRow("a question mark as typed") << "txtTitle"
+                                              << "¿Qué?" << QString() << QByteArray("\xbfQu\xe9?");
+}
+
+void TagHintsTest::notStoredAsTyped() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, hint);
+    QFETCH(QByteArray, stored);
+    test::WriteBytes(file("t.mp3"), Trailer("", "", "", "", "", 0));
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("t.mp3")));
+    QLineEdit* edit = box(h, field.toLatin1().constData());
+    edit->setText(typed);
+
+    QCOMPARE(ShowsWarning(edit), !hint.isEmpty());
+    QVERIFY(WarningSign(edit));
+    if (!hint.isEmpty())
+        QCOMPARE(WarningSign(edit)->toolTip(), hint);
+    QVERIFY(edit->toolTip().startsWith(hint));
+    QVERIFY(edit->accessibleDescription().startsWith(hint));
+
+    // The hint says what the save then writes.
+    save(h);
+    QVERIFY(h.dialogs->shown.empty());
+    const std::string trailer = test::ReadBytes(file("t.mp3"));
+    const std::map<QString, std::pair<int, int>> fields = {
+        {"txtTitle", {3, 30}}, {"txtArtist", {33, 30}},  {"txtAlbum", {63, 30}},
+        {"txtYear", {93, 4}},  {"txtComment", {97, 30}},
+    };
+    const auto [at, width] = fields.at(field);
+    QCOMPARE(QByteArray::fromStdString(trailer.substr(at, width)), stored.leftJustified(width, ' '));
+}
+
+void TagHintsTest::changedSinceLoad() {
+    test::WriteBytes(file("c.mp3"), Trailer("Uno", "Dos", "", "", "", 3));
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    auto* title = box(h, "txtTitle");
+    auto* genre = h.find<QComboBox>("Combo1");
+    QVERIFY(test::ClickFile(files, QStringLiteral("c.mp3")));
+    QVERIFY(!MarkedChanged(title));
+    QCOMPARE(title->toolTip(), QString());
+
+    title->setText(QStringLiteral("Uno bis"));
+    QVERIFY(MarkedChanged(title));
+    QCOMPARE(title->toolTip(), QStringLiteral("Cambiado: el archivo tiene «Uno»"));
+    // A change that is stored as typed shows no warning: the two cues are apart.
+    QVERIFY(!ShowsWarning(title));
+    QVERIFY(!MarkedChanged(box(h, "txtArtist")));
+    // The tint comes from the palette's highlight, blended into the base.
+    const QColor base = title->parentWidget()->palette().color(QPalette::Base);
+    const QColor highlight = title->parentWidget()->palette().color(QPalette::Highlight);
+    const QColor tint = title->palette().color(QPalette::Base);
+    QVERIFY(std::abs(tint.blueF() - base.blueF()) < std::abs(highlight.blueF() - base.blueF()) ||
+            std::abs(tint.redF() - base.redF()) < std::abs(highlight.redF() - base.redF()));
+    title->setText(QStringLiteral("Uno"));
+    QVERIFY(!MarkedChanged(title));
+
+    genre->setCurrentIndex(genre->findText(QStringLiteral("Rock")));
+    QVERIFY(MarkedChanged(genre));
+    QCOMPARE(genre->toolTip(), QStringLiteral("Cambiado: el archivo tiene «Blues»"));
+
+    // Loading the file again drops the edits and the marks.
+    title->setText(QStringLiteral("Otro"));
+    QVERIFY(test::ClickFile(files, QStringLiteral("c.mp3")));
+    QCOMPARE(title->text(), QStringLiteral("Uno"));
+    QVERIFY(!MarkedChanged(title));
+    QVERIFY(!MarkedChanged(genre));
+
+    // A save makes the boxes agree with the file: no mark, yet a cut text still says it is cut.
+    title->setText(QString(35, 'z'));
+    QVERIFY(MarkedChanged(title));
+    save(h);
+    QVERIFY(h.dialogs->shown.empty());
+    QVERIFY(!MarkedChanged(title));
+    QCOMPARE(title->toolTip(), QStringLiteral("Se guardarán 30 de 35 caracteres"));
+
+    // A file without a tag starts from empty boxes.
+    test::WriteBytes(file("d.mp3"), "sin etiqueta");
+    QTRY_VERIFY(test::ClickFile(files, QStringLiteral("d.mp3")));
+    title->setText(QStringLiteral("Nuevo"));
+    QCOMPARE(title->toolTip(), QStringLiteral("Cambiado: en el archivo está vacío"));
+}
+
+void TagHintsTest::commentTrack() {
+    // As ID3v1.1 writers leave it: NUL padding, then the track in the comment's last byte.
+    std::string v11 = Trailer("Pista", "", "", "", "nota", 0, '\0');
+    v11[97 + 29] = '\x07';
+    test::WriteBytes(file("v11.mp3"), v11);
+    test::WriteBytes(file("v10.mp3"), Trailer("Sin pista", "", "", "", "nota", 0));
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    auto* comment = box(h, "txtComment");
+
+    QVERIFY(test::ClickFile(files, QStringLiteral("v10.mp3")));
+    QCOMPARE(comment->toolTip(), QString());
+
+    QVERIFY(test::ClickFile(files, QStringLiteral("v11.mp3")));
+    QCOMPARE(comment->text(), QStringLiteral("nota"));
+    const QString kept = QStringLiteral(
+        "Pista 7 (ID3v1.1): se conserva al guardar mientras el comentario no pase de 28 caracteres");
+    QCOMPARE(comment->toolTip(), kept);
+    QVERIFY(!ShowsWarning(comment));
+    comment->setText(QString(28, 'c'));
+    QVERIFY(comment->toolTip().startsWith(kept));
+    QVERIFY(!ShowsWarning(comment));
+
+    comment->setText(QString(29, 'c'));
+    const QString lost = QStringLiteral(
+        "Pista 7 (ID3v1.1): se perderá al guardar, porque el comentario pasa de 28 caracteres");
+    QVERIFY(comment->toolTip().startsWith(lost));
+    QVERIFY(ShowsWarning(comment));
+    QCOMPARE(WarningSign(comment)->toolTip(), lost);
+
+    // Saved so, the track is gone from the file and from the tooltip.
+    save(h);
+    QVERIFY(h.dialogs->shown.empty());
+    QCOMPARE(test::ReadBytes(file("v11.mp3")).substr(97, 30), std::string(29, 'c') + ' ');
+    QCOMPARE(comment->toolTip(), QString());
+}
+
+void TagHintsTest::standardGenre_data() {
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("17: Jazz here, Rock elsewhere")
+        << 17 << "Otros reproductores, con la numeración estándar de ID3v1, muestran el 17 como «Rock»";
+    QTest::newRow("80: beyond this program's list")
+        << 80 << "Otros reproductores, con la numeración estándar de ID3v1, muestran el 80 como «Folk»";
+    QTest::newRow("255: none")
+        << 255
+        << "Otros reproductores, con la numeración estándar de ID3v1, muestran el 255 como «sin género»";
+    QTest::newRow("250: no genre there")
+        << 250
+        << "En la numeración estándar de ID3v1, que usan otros reproductores, el 250 no es ningún género";
+}
+
+void TagHintsTest::standardGenre() {
+    QFETCH(int, byte);
+    QFETCH(QString, hint);
+    test::WriteBytes(file("g.mp3"), Trailer("G", "", "", "", "", static_cast<unsigned char>(byte)));
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
+    auto* code = box(h, "txtGenreCode");
+    QCOMPARE(code->text(), QString::number(byte));
+    QCOMPARE(code->toolTip(), hint);
+    // The box is not saved: it gets no warning sign and no change mark.
+    code->setText(QStringLiteral("x"));
+    QCOMPARE(code->toolTip(), QString());
+    QVERIFY(!MarkedChanged(code));
+}
+
+void TagHintsTest::id3v2AtTheStart() {
+    const std::string audio(2000, '\x55');
+    test::WriteBytes(file("v2.mp3"),
+                     Id3v2Tag("Otro t\xedtulo") + audio + Trailer("Mi t\xedtulo", "", "", "", "", 0));
+    test::WriteBytes(file("v1.mp3"), audio + Trailer("Solo v1", "", "", "", "", 0));
+    test::WriteBytes(file("roto.mp3"), "ID3\x03" + std::string(2, '\0') + "\x7f\x7f\x7f\x7f" + "basura");
+    // 5 GiB with holes, beginning with a tag that claims the largest size the header can hold.
+    const std::string huge = file("enorme.mp3");
+    test::WriteBytes(huge, "ID3\x04" + std::string(2, '\0') + "\x7f\x7f\x7f\x7f");
+    fs::resize_file(huge, 5ull << 30);
+    QCOMPARE(::mkfifo(file("tubo.mp3").c_str(), 0644), 0);
+
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    auto* status = h.find<QLabel>("Label8");
+    const QString players =
+        QStringLiteral("\nLa mayoría de los reproductores muestran esa etiqueta en lugar de esta, "
+                       "así que lo que se cambie aquí no es lo que ellos mostrarán.");
+    const struct {
+        QString name, notice;
+    } cases[] = {
+        {"v2.mp3",
+         "Este archivo también tiene una etiqueta ID3v2.3 al principio, con el título «Otro título»." +
+             players},
+        {"v1.mp3", QString()},
+        {"roto.mp3", "Este archivo también tiene una etiqueta ID3v2.3 al principio." + players},
+        {"enorme.mp3", "Este archivo también tiene una etiqueta ID3v2.4 al principio." + players},
+    };
+    for (const auto& c : cases) {
+        QVERIFY(test::ClickFile(files, c.name));
+        QCOMPARE(status->toolTip(), c.notice);
+        const int row = test::ListedNames(files).indexOf(c.name);
+        QCOMPARE(files->model()->index(row, 0).data(Qt::ToolTipRole).toString(), c.notice);
+    }
+    QVERIFY(test::ClickFile(files, QStringLiteral("v2.mp3")));
+    QCOMPARE(box(h, "txtTitle")->text(), QStringLiteral("Mi título"));
+    // Only a regular file is read: a FIFO (not even listed) answers at once.
+    QCOMPARE(ui::Id3v2Notice(file("tubo.mp3")), QString());
+    QCOMPARE(ui::Id3v2Notice(file("falta.mp3")), QString());
+}
+
+QTEST_MAIN(TagHintsTest)
+#include "test_tag_hints.moc"

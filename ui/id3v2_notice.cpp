@@ -1,0 +1,110 @@
+#include "ui/id3v2_notice.h"
+
+#include <id3v2tag.h>
+#include <mpegfile.h>
+#include <tbytevectorstream.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ui {
+namespace {
+
+constexpr std::size_t HeaderSize = 10;
+constexpr std::size_t FooterSize = 10;
+// A title frame comes early; a cover picture may make the tag far larger than worth reading.
+constexpr std::size_t MostRead = 1 << 20;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to `size` bytes from `offset`; fewer only at the end of the file or on an error.
+std::size_t ReadAt(int fd, char* into, std::size_t size, off_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, into + done, size - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// An ID3v2 tag at the start of a file, as far as the user is told of it.
+struct Id3v2Summary {
+    int version = 0; // 2, 3 or 4, as in "ID3v2.3"
+    QString title;   // empty when the tag names none or cannot be parsed
+};
+
+std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) {
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+
+    // "ID3", major version, revision, flags, then the size in four 7-bit bytes.
+    std::array<unsigned char, HeaderSize> header{};
+    if (ReadAt(fd.get(), reinterpret_cast<char*>(header.data()), header.size(), 0) != header.size())
+        return std::nullopt;
+    const bool sizeIsSynchsafe =
+        std::all_of(header.begin() + 6, header.end(), [](unsigned char b) { return b < 0x80; });
+    if (header[0] != 'I' || header[1] != 'D' || header[2] != '3' || header[3] < 2 || header[3] > 4 ||
+        header[4] == 0xFF || !sizeIsSynchsafe)
+        return std::nullopt;
+    const std::size_t bodySize = (std::size_t{header[6]} << 21) | (std::size_t{header[7]} << 14) |
+                                 (std::size_t{header[8]} << 7) | std::size_t{header[9]};
+    const bool hasFooter = header[3] == 4 && (header[5] & 0x10) != 0;
+    const std::size_t tagSize = HeaderSize + bodySize + (hasFooter ? FooterSize : 0);
+
+    Id3v2Summary summary;
+    summary.version = header[3];
+    TagLib::ByteVector data(static_cast<unsigned int>(std::min(tagSize, MostRead)), '\0');
+    data.resize(static_cast<unsigned int>(ReadAt(fd.get(), data.data(), data.size(), 0)));
+    // TagLib parses the bytes read, never the file: no scan of the audio, nothing written.
+    TagLib::ByteVectorStream stream(data);
+    TagLib::MPEG::File parsed(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (const TagLib::ID3v2::Tag* tag = parsed.isValid() ? parsed.ID3v2Tag() : nullptr)
+        summary.title = QString::fromStdWString(tag->title().toWString()).trimmed();
+    return summary;
+}
+
+} // namespace
+
+QString Id3v2Notice(const std::filesystem::path& path) {
+    const std::optional<Id3v2Summary> summary = ReadId3v2Summary(path);
+    if (!summary)
+        return QString();
+    const QString tag = QStringLiteral("ID3v2.%1").arg(summary->version);
+    const QString which =
+        summary->title.isEmpty()
+            ? QStringLiteral("Este archivo también tiene una etiqueta %1 al principio.").arg(tag)
+            : QStringLiteral("Este archivo también tiene una etiqueta %1 al principio, con el "
+                             "título «%2».")
+                  .arg(tag, summary->title);
+    return which +
+           QStringLiteral("\nLa mayoría de los reproductores muestran esa etiqueta en lugar de esta, así "
+                          "que lo que se cambie aquí no es lo que ellos mostrarán.");
+}
+
+} // namespace ui

@@ -1,0 +1,48 @@
+// frmMP3Player: what screen readers announce for the controls whose caption does not say it.
+
+#include "ui/directory_list.h"
+#include "ui/drive_list.h"
+#include "ui/file_list.h"
+#include "ui/main_window.h"
+
+#include "playback/player_component.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+void Describe(QWidget* control, const QString& name, const QString& description) {
+    if (!name.isEmpty())
+        control->setAccessibleName(name);
+    control->setAccessibleDescription(description);
+}
+
+} // namespace
+
+// The tag boxes and Combo1 are named by their caption labels (their buddies), the buttons by their
+// captions, lbTotalTime and lbElapsedTime by their captions followed by the time they show.
+void frmMP3Player::SetAccessibleNames() {
+    Describe(
+        Drive1, QStringLiteral("Unidad"),
+        QStringLiteral(
+            "Unidad: el lugar que se recorre, la carpeta personal, el sistema de archivos u otro disco"));
+    Drive1->view()->setAccessibleName(QStringLiteral("Unidades"));
+    Describe(Dir1, QStringLiteral("Carpetas"),
+             QStringLiteral(
+                 "La ruta de la carpeta abierta y sus subcarpetas; Intro o doble clic abre una carpeta"));
+    Describe(File1, QStringLiteral("Archivos MP3"),
+             QStringLiteral("Los archivos MP3 de la carpeta abierta; al elegir uno se muestra su etiqueta"));
+    Describe(CmdOpen, QString(),
+             QStringLiteral("Abre el archivo elegido en el reproductor, o lo cierra si ya está abierto"));
+    Describe(
+        MediaPlayer1, QStringLiteral("Reproductor"),
+        QStringLiteral("Reproducir o pausar, detener, posición, volumen y silencio del archivo abierto"));
+
+    Combo1->view()->setAccessibleName(QStringLiteral("Géneros"));
+    Describe(txtGenreCode, QStringLiteral("Código de género"),
+             QStringLiteral("El número del género en la etiqueta; 0 si no tiene género"));
+    Describe(CmdWriteTag, QString(), QStringLiteral("Escribe la etiqueta en el archivo elegido"));
+}

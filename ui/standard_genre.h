@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace ui {
+
+// The genre that players using ID3v1's standard numbering show for the genre byte `byte`
+// (the standard names and their common extensions), "sin género" for 255, and an empty text for
+// a byte that names no genre there.
+QString StandardGenreName(int byte);
+
+} // namespace ui

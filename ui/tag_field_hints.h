@@ -1,0 +1,69 @@
+#pragma once
+
+#include "tag/trailer.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace ui {
+
+// Why `typed` will not be stored in a field of `width` characters exactly as typed: it is cut to
+// the width, or it holds characters the tag's code page lacks. One line each; none when it is
+// stored as typed.
+QStringList StoredAsTypedNotes(const QString& typed, std::size_t width);
+
+// What other players show for the genre byte written as `code` in the genre code box; empty for
+// a text that is no byte.
+QString StandardGenreNote(const QString& code);
+
+// The tag panel's hints of what a save will do, kept up to date as the user types. A box whose
+// text will not be stored as typed shows a warning sign; a box or genre changed since the file was
+// read is tinted with the palette's highlight. Tooltips (and screen readers) say the details.
+class TagFieldHints : public QObject {
+public:
+    struct Controls {
+        QLineEdit *title, *artist, *album, *year, *comment, *genreCode;
+        QComboBox* genre;
+    };
+    TagFieldHints(const Controls& controls, QWidget* window);
+
+    // The controls now show the file as it is on disk (just loaded, or just saved); `trailer` is
+    // what it holds (nullopt: no tag). Changes are counted from here.
+    void MatchFile(const std::optional<tag::TagRecord>& trailer);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Field {
+        QLineEdit* box;
+        std::size_t width;
+        QAction* warning;
+        QString onDisk;
+    };
+    void updateField(Field& field);
+    void updateGenre();
+    void updateAll();
+    QStringList trackNotes(const QString& comment, bool& warn) const;
+
+    QWidget* window_;
+    QHash<const QWidget*, QString> ownDescriptions_; // set by the window, kept under the hints
+    std::vector<Field> fields_;
+    QLineEdit* comment_;
+    QLineEdit* genreCode_;
+    QComboBox* genre_;
+    int genreOnDisk_ = -1;
+    std::optional<std::uint8_t> track_;
+};
+
+} // namespace ui

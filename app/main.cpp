@@ -1,5 +1,4 @@
 #include "ui/main_window.h"
-#include "ui/program_icon.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -14,8 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reproductor-mp3"));
     // No application display name: Qt would append it to every window's caption ("Salir — ..."),
-    // and the captions are the program's own texts, exactly as they stand.
-    QApplication::setWindowIcon(ui::ProgramIcon());
+    // and the captions are the program's own texts, exactly as they stand. The window icon is the
+    // main window's own; the dialogs it parents take it from there.
     // Lets docks and task bars match the window to its menu entry (Wayland has no WM_CLASS).
     QGuiApplication::setDesktopFileName(QStringLiteral(MP3_APP_ID));
 

@@ -1,11 +1,20 @@
 #include "ui/program_icon.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 namespace ui {
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : {MP3_ICON_SIZES})
-        icon.addFile(QStringLiteral(":/icons/reproductor-mp3-%1.png").arg(size), QSize(size, size));
+    for (const int size : {MP3_ICON_SIZES}) {
+        // Named as PNG with detection off, the reader takes Qt's built-in PNG decoder at once;
+        // QIcon::addFile would ask every image-format plugin installed (GIF, JPEG, SVG...)
+        // whether it reads the file, loading each one into the program for good.
+        QImageReader reader(QStringLiteral(":/icons/reproductor-mp3-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

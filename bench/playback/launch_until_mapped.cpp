@@ -1,6 +1,7 @@
 // launch_until_mapped PROGRAM [ARGS...]: starts the program on the X display of $DISPLAY and waits
-// for it to map its first top-level window. Prints "PID MILLISECONDS" (from just before the start
-// to the map) and leaves the program running for the caller to measure and end.
+// for it to map its first top-level window. Prints "PID MILLISECONDS WINDOW" (the time from just
+// before the start to the map, and the mapped window's id) and leaves the program running for the
+// caller to measure and end.
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
         if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
             const auto elapsed =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-            std::printf("%d %.1f\n", static_cast<int>(pid), elapsed.count());
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
+            std::printf("%d %.1f %u\n", static_cast<int>(pid), elapsed.count(), map->window);
             return 0;
         }
     }

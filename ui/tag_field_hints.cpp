@@ -86,7 +86,7 @@ QStringList StoredAsTypedNotes(const QString& typed, std::size_t width) {
 QString StandardGenreNote(const QString& code) {
     bool isNumber = false;
     const int byte = code.toInt(&isNumber);
-    if (!isNumber || byte < 0 || byte > 255)
+    if (!isNumber || byte < 0 || byte > 255 || !StandardGenreNamesKnown())
         return QString();
     const QString name = StandardGenreName(byte);
     if (name.isEmpty())

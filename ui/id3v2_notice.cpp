@@ -1,8 +1,8 @@
 #include "ui/id3v2_notice.h"
 
-#include <id3v2tag.h>
-#include <mpegfile.h>
-#include <tbytevectorstream.h>
+#include "ui/tag_reader_module.h"
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <array>
@@ -79,13 +79,12 @@ std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) 
 
     Id3v2Summary summary;
     summary.version = header[3];
-    TagLib::ByteVector data(static_cast<unsigned int>(std::min(tagSize, MostRead)), '\0');
-    data.resize(static_cast<unsigned int>(ReadAt(fd.get(), data.data(), data.size(), 0)));
-    // TagLib parses the bytes read, never the file: no scan of the audio, nothing written.
-    TagLib::ByteVectorStream stream(data);
-    TagLib::MPEG::File parsed(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    if (const TagLib::ID3v2::Tag* tag = parsed.isValid() ? parsed.ID3v2Tag() : nullptr)
-        summary.title = QString::fromStdWString(tag->title().toWString()).trimmed();
+    if (const TagReader* reader = LoadedTagReader()) {
+        QByteArray data(static_cast<qsizetype>(std::min(tagSize, MostRead)), '\0');
+        data.resize(
+            static_cast<qsizetype>(ReadAt(fd.get(), data.data(), static_cast<std::size_t>(data.size()), 0)));
+        summary.title = reader->Id3v2Title(data);
+    }
     return summary;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/standard_genre.h"
 
-#include <id3v1genres.h>
+#include "ui/tag_reader_module.h"
 
 namespace ui {
 
@@ -9,7 +9,12 @@ QString StandardGenreName(int byte) {
         return QStringLiteral("sin género");
     if (byte < 0 || byte > 255)
         return QString();
-    return QString::fromStdWString(TagLib::ID3v1::genre(byte).toWString());
+    const TagReader* reader = LoadedTagReader();
+    return reader ? reader->StandardGenreName(byte) : QString();
+}
+
+bool StandardGenreNamesKnown() {
+    return LoadedTagReader() != nullptr;
 }
 
 } // namespace ui

@@ -9,4 +9,7 @@ namespace ui {
 // a byte that names no genre there.
 QString StandardGenreName(int byte);
 
+// Whether StandardGenreName knows the standard names: false when TagLib's module does not load.
+bool StandardGenreNamesKnown();
+
 } // namespace ui

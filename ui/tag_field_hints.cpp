@@ -86,7 +86,7 @@ QStringList StoredAsTypedNotes(const QString& typed, std::size_t width) {
 QString StandardGenreNote(const QString& code) {
     bool isNumber = false;
     const int byte = code.toInt(&isNumber);
-    if (!isNumber || byte < 0 || byte > 255)
+    if (!isNumber || byte < 0 || byte > 255 || !StandardGenreNamesKnown())
         return QString();
     const QString name = StandardGenreName(byte);
     if (name.isEmpty())
@@ -101,8 +101,6 @@ QString StandardGenreNote(const QString& code) {
 TagFieldHints::TagFieldHints(const Controls& controls, QWidget* window)
     : QObject(window), window_(window), comment_(controls.comment), genreCode_(controls.genreCode),
       genre_(controls.genre) {
-    const QIcon warningIcon = QIcon::fromTheme(QStringLiteral("dialog-warning"),
-                                               window->style()->standardIcon(QStyle::SP_MessageBoxWarning));
     const std::pair<QLineEdit*, std::size_t> saved[] = {
         {controls.title, tag::TitleWidth},     {controls.artist, tag::ArtistWidth},
         {controls.album, tag::AlbumWidth},     {controls.year, tag::YearWidth},
@@ -113,7 +111,9 @@ TagFieldHints::TagFieldHints(const Controls& controls, QWidget* window)
         ownDescriptions_.insert(control, control->accessibleDescription());
     for (const auto& [box, width] : saved) {
         ownDescriptions_.insert(box, box->accessibleDescription());
-        QAction* warning = box->addAction(warningIcon, QLineEdit::TrailingPosition);
+        // Its icon is looked up when it is first shown (warningIcon): the icon theme and the
+        // image plugins are not needed before the window maps.
+        QAction* warning = box->addAction(QIcon(), QLineEdit::TrailingPosition);
         warning->setText(QStringLiteral("No se guardará tal como está escrito"));
         warning->setVisible(false);
         fields_.push_back({box, width, warning, QString()});
@@ -171,10 +171,19 @@ void TagFieldHints::updateField(Field& field) {
     if (changed)
         lines << ChangedNote(field.onDisk);
 
+    if (!warnings.isEmpty() && field.warning->icon().isNull())
+        field.warning->setIcon(warningIcon());
     field.warning->setVisible(!warnings.isEmpty());
     field.warning->setToolTip(warnings.join(QLatin1Char('\n')));
     SetHint(field.box, ownDescriptions_.value(field.box), lines);
     SetTint(field.box, changed ? std::optional(ChangedTint(window_->palette())) : std::nullopt);
+}
+
+const QIcon& TagFieldHints::warningIcon() {
+    if (warningIcon_.isNull())
+        warningIcon_ = QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                        window_->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    return warningIcon_;
 }
 
 void TagFieldHints::updateGenre() {

@@ -3,6 +3,7 @@
 #include "tag/trailer.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QObject>
 #include <QStringList>
 
@@ -55,6 +56,7 @@ private:
     void updateGenre();
     void updateAll();
     QStringList trackNotes(const QString& comment, bool& warn) const;
+    const QIcon& warningIcon();
 
     QWidget* window_;
     QHash<const QWidget*, QString> ownDescriptions_; // set by the window, kept under the hints
@@ -64,6 +66,7 @@ private:
     QComboBox* genre_;
     int genreOnDisk_ = -1;
     std::optional<std::uint8_t> track_;
+    QIcon warningIcon_; // made on first need
 };
 
 } // namespace ui

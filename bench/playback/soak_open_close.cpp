@@ -3,6 +3,9 @@
 //   component: the window's player component through PlayerComponent, played and sought with its
 //              own PlayPause button and Seek bar, closed with an empty file name;
 //   bare:      a QMediaPlayer with a QAudioOutput doing the same, the reference.
+// Both sides follow the position the back end reports (positionChanged, ten times a second), as the
+// component does, so that a cycle plays as long on each side: what GStreamer keeps grows with the
+// time played, and a reference polling position() every millisecond played a third as long.
 #include "playback/media_player_component.h"
 #include "wait_until.h"
 
@@ -106,17 +109,20 @@ public:
     explicit BareCycle(const std::filesystem::path& file)
         : url_(QUrl::fromLocalFile(QString::fromStdString(file.string()))) {
         player_.setAudioOutput(&output_);
+        QObject::connect(&player_, &QMediaPlayer::positionChanged,
+                         [this](qint64 milliseconds) { reported_ = milliseconds; });
     }
 
     bool operator()() {
+        reported_ = 0;
         player_.setSource(url_);
         if (!Step("open", [this] { return IsLoaded(player_.mediaStatus()) && player_.duration() > 0; }))
             return false;
-        if (!Play([this] { player_.play(); }, [this] { return player_.position() > 0; }))
+        if (!Play([this] { player_.play(); }, [this] { return reported_ > 0; }))
             return false;
         const qint64 middle = player_.duration() / 2;
         player_.setPosition(middle);
-        if (!Step("seek", [this, middle] { return player_.position() >= middle - SeekSlackMs; }))
+        if (!Step("seek", [this, middle] { return reported_ >= middle - SeekSlackMs; }))
             return false;
         player_.stop();
         player_.setSource(QUrl());
@@ -130,6 +136,7 @@ private:
     }
 
     QUrl url_;
+    qint64 reported_ = 0; // the position the back end last reported
     QMediaPlayer player_;
     QAudioOutput output_;
 };

@@ -1,5 +1,7 @@
 #include "ui/folder_failure_text.h"
 
+#include "ui/system_error_text.h"
+
 #include <cerrno>
 
 namespace ui {
@@ -21,11 +23,27 @@ QString FolderFailureReason(std::error_code error) {
             return QStringLiteral("hay demasiados archivos abiertos");
         case ELOOP:
             return QStringLiteral("sus enlaces forman un ciclo");
+        case ENAMETOOLONG:
+            return QStringLiteral("su ruta es demasiado larga");
+        case ENOMEM:
+            return QStringLiteral("no hay memoria suficiente");
+        case ESTALE:
+        case ENOTCONN:
+        case ETIMEDOUT:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+            return QStringLiteral("la carpeta de red ya no está disponible");
+        case ENXIO:
+        case ENODEV:
+        case ENOMEDIUM:
+            return QStringLiteral("el dispositivo no está disponible");
         default:
-            break;
+            return UnnamedSystemErrorText(error.value());
         }
     }
-    return QString::fromLocal8Bit(error.message());
+    return QStringLiteral("error desconocido (%1 %2)")
+        .arg(QString::fromLatin1(error.category().name()))
+        .arg(error.value());
 }
 
 } // namespace ui

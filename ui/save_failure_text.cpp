@@ -1,9 +1,9 @@
 #include "ui/save_failure_text.h"
 
 #include "tag/trailer.h"
+#include "ui/system_error_text.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace ui {
 namespace {
@@ -62,10 +62,7 @@ QString SystemReason(int value) {
     default:
         break;
     }
-    // Spanish still, with the name that lets someone look the error up.
-    const char* name = ::strerrorname_np(value);
-    return QStringLiteral("error del sistema %1")
-        .arg(name ? QString::fromLatin1(name) : QString::number(value));
+    return UnnamedSystemErrorText(value);
 }
 
 } // namespace

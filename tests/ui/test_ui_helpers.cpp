@@ -1,5 +1,6 @@
 #include "tag/trailer.h"
 #include "ui/compose_selected_path.h"
+#include "ui/folder_failure_text.h"
 #include "ui/save_failure_text.h"
 
 #include <QTest>
@@ -14,6 +15,8 @@ private slots:
     void composeKeepsNativeBytes();
     void saveFailureReason_data();
     void saveFailureReason();
+    void folderFailureReason_data();
+    void folderFailureReason();
 };
 
 void UiHelpersTest::composeSelectedPath_data() {
@@ -80,6 +83,23 @@ void UiHelpersTest::saveFailureReason() {
     const std::error_code error = tagCategory ? std::error_code(value, tag::TrailerCategory())
                                               : std::error_code(value, std::system_category());
     QCOMPARE(ui::SaveFailureReason(error), expected);
+}
+
+void UiHelpersTest::folderFailureReason_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no permission") << EACCES << "no tiene permiso";
+    QTest::newRow("removed") << ENOENT << "la carpeta ya no existe";
+    QTest::newRow("long path") << ENAMETOOLONG << "su ruta es demasiado larga";
+    QTest::newRow("stale network folder") << ESTALE << "la carpeta de red ya no está disponible";
+    QTest::newRow("no medium") << ENOMEDIUM << "el dispositivo no está disponible";
+    QTest::newRow("other: Spanish with the error's name") << ECHRNG << "error del sistema ECHRNG";
+}
+
+void UiHelpersTest::folderFailureReason() {
+    QFETCH(int, value);
+    QFETCH(QString, expected);
+    QCOMPARE(ui::FolderFailureReason(std::error_code(value, std::generic_category())), expected);
 }
 
 QTEST_GUILESS_MAIN(UiHelpersTest)

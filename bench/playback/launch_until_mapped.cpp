@@ -1,9 +1,16 @@
 // launch_until_mapped PROGRAM [ARGS...]: starts the program on the X display of $DISPLAY and waits
-// for it to map its first top-level window. Prints "PID MILLISECONDS WINDOW" (the time from just
-// before the start to the map, and the mapped window's id) and leaves the program running for the
-// caller to measure and end.
+// for it to map its first top-level window, then for the window's first paint. Prints
+// "PID MAP_MS WINDOW PAINT_MS" (the times from just before the start to the map and to the first
+// paint, and the mapped window's id; PAINT_MS is -1 when nothing was painted within 10 s) and leaves
+// the program running for the caller to measure and end.
+//
+// The first paint is seen on a server whose root window is black (Xvfb -br): a window that has not
+// drawn yet shows the root through it, and a toolkit flushes its whole first frame at once, so the
+// first pixel of the window's middle row that is not black marks the frame. A window that the server
+// fills with a background of its own (GTK's) shows as painted at its map.
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +18,37 @@
 #include <fcntl.h>
 #include <memory>
 #include <signal.h>
+#include <thread>
 #include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool MiddleRowPainted(xcb_connection_t* connection, xcb_window_t window) {
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry{
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free};
+    if (!geometry || geometry->width == 0 || geometry->height == 0)
+        return false;
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> row{
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
+                                          static_cast<std::int16_t>(geometry->height / 2), geometry->width, 1,
+                                          ~0U),
+                            nullptr),
+        &std::free};
+    if (!row)
+        return false;
+    const std::uint8_t* bytes = xcb_get_image_data(row.get());
+    return std::any_of(bytes, bytes + xcb_get_image_data_length(row.get()),
+                       [](std::uint8_t b) { return b != 0; });
+}
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -30,7 +67,7 @@ int main(int argc, char** argv) {
     xcb_change_window_attributes(connection.get(), root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection.get());
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
         std::perror("fork");
@@ -48,10 +85,17 @@ int main(int argc, char** argv) {
     while (std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event{
         xcb_wait_for_event(connection.get()), &std::free}) {
         if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
-            const auto elapsed =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
-            std::printf("%d %.1f %u\n", static_cast<int>(pid), elapsed.count(), map->window);
+            const double mapped = MillisecondsSince(start);
+            const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->window;
+            double painted = -1;
+            while (MillisecondsSince(start) < mapped + 10'000) {
+                if (MiddleRowPainted(connection.get(), window)) {
+                    painted = MillisecondsSince(start);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(250));
+            }
+            std::printf("%d %.1f %u %.1f\n", static_cast<int>(pid), mapped, window, painted);
             return 0;
         }
     }

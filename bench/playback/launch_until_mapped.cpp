@@ -25,22 +25,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool MiddleRowPainted(xcb_connection_t* connection, xcb_window_t window) {
+struct Row {
+    std::int16_t y = 0;
+    std::uint16_t width = 0;
+};
+
+// The window's middle row, asked once: the program has sized its window before mapping it.
+Row MiddleRow(xcb_connection_t* connection, xcb_window_t window) {
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry{
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free};
-    if (!geometry || geometry->width == 0 || geometry->height == 0)
-        return false;
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> row{
-        xcb_get_image_reply(connection,
-                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
-                                          static_cast<std::int16_t>(geometry->height / 2), geometry->width, 1,
-                                          ~0U),
-                            nullptr),
+    if (!geometry)
+        return {};
+    return {static_cast<std::int16_t>(geometry->height / 2), geometry->width};
+}
+
+bool Painted(xcb_connection_t* connection, xcb_window_t window, Row row) {
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image{
+        xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, row.y, row.width, 1, ~0U),
+            nullptr),
         &std::free};
-    if (!row)
+    if (!image)
         return false;
-    const std::uint8_t* bytes = xcb_get_image_data(row.get());
-    return std::any_of(bytes, bytes + xcb_get_image_data_length(row.get()),
+    const std::uint8_t* bytes = xcb_get_image_data(image.get());
+    return std::any_of(bytes, bytes + xcb_get_image_data_length(image.get()),
                        [](std::uint8_t b) { return b != 0; });
 }
 
@@ -87,9 +96,10 @@ int main(int argc, char** argv) {
         if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
             const double mapped = MillisecondsSince(start);
             const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->window;
+            const Row row = MiddleRow(connection.get(), window);
             double painted = -1;
-            while (MillisecondsSince(start) < mapped + 10'000) {
-                if (MiddleRowPainted(connection.get(), window)) {
+            while (row.width > 0 && MillisecondsSince(start) < mapped + 10'000) {
+                if (Painted(connection.get(), window, row)) {
                     painted = MillisecondsSince(start);
                     break;
                 }

@@ -7,7 +7,7 @@ namespace ui {
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : {MP3_ICON_SIZES}) {
+    for (const int size : {MP3_WINDOW_ICON_SIZES}) {
         // Named as PNG with detection off, the reader takes Qt's built-in PNG decoder at once;
         // QIcon::addFile would ask every image-format plugin installed (GIF, JPEG, SVG...)
         // whether it reads the file, loading each one into the program for good.

@@ -325,7 +325,7 @@ std::optional<unsigned long long> FdInfoValue(std::string_view info, std::string
     return std::nullopt;
 }
 
-std::string ReadSmallFileAt(int at, const char* name) noexcept {
+std::string ReadSmallFileAt(int at, const char* name) {
     std::string text;
     const FileDescriptor fd(::openat(at, name, O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid())
@@ -344,7 +344,7 @@ std::string ReadSmallFileAt(int at, const char* name) noexcept {
 // the user's own processes, and no one else's unless the program runs as root. `self`, ours, is
 // left out. Each descriptor is matched by its inode number in fdinfo first, so that nothing but
 // the one file is looked up.
-Writers WritersInProc(int self) noexcept {
+Writers WritersInProc(int self) {
     struct stat file {};
     if (::fstat(self, &file) != 0)
         return Writers::Unknown;

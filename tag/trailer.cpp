@@ -103,9 +103,10 @@ std::error_code ReadFully(int fd, char* data, std::size_t size, off_t offset) no
     return {};
 }
 
+// Writes all of `data` at `offset`, or at the end of a file open to append when `offset` is -1.
 std::error_code WriteFully(int fd, const char* data, std::size_t size, off_t offset) noexcept {
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
+        const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -114,7 +115,8 @@ std::error_code WriteFully(int fd, const char* data, std::size_t size, off_t off
             return std::make_error_code(std::errc::io_error);
         data += n;
         size -= static_cast<std::size_t>(n);
-        offset += n;
+        if (offset >= 0)
+            offset += n;
     }
     return {};
 }
@@ -434,24 +436,9 @@ std::error_code Append(int fd, const Block& block, off_t& landed) noexcept {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0)
         return LastError();
-    const char* data = block.data();
-    std::size_t size = block.size();
-    bool first = true;
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return LastError();
-        if (n == 0)
-            return std::make_error_code(std::errc::io_error);
-        if (first) {
-            landed = ::lseek(fd, 0, SEEK_CUR) - n;
-            first = false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
+    if (const std::error_code error = WriteFully(fd, block.data(), block.size(), -1))
+        return error;
+    landed = ::lseek(fd, 0, SEEK_CUR) - static_cast<off_t>(block.size());
     return {};
 }
 

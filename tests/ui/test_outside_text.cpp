@@ -3,6 +3,7 @@
 // turns the program's words after it around.
 #include "playback/playback_failure.h"
 #include "tag/trailer.h"
+#include "tests/support/id3v2_bytes.h"
 #include "tests/support/shown_text.h"
 #include "ui/directory_list.h"
 #include "ui/message_box_dialogs.h"
@@ -104,17 +105,7 @@ std::string Id3v2Tag(const QString& title) {
         text += static_cast<char>(c.unicode() & 0xFF);
         text += static_cast<char>(c.unicode() >> 8);
     }
-    const auto size = static_cast<unsigned>(text.size());
-    std::string frame = "TIT2";
-    for (int shift : {24, 16, 8, 0})
-        frame += static_cast<char>((size >> shift) & 0xFF);
-    frame += std::string(2, '\0') + text;
-    const auto body = static_cast<unsigned>(frame.size());
-    std::string header = "ID3\x03";
-    header += std::string(2, '\0');
-    for (int shift : {21, 14, 7, 0})
-        header += static_cast<char>((body >> shift) & 0x7F);
-    return header + frame;
+    return test::Id3v2TitleTag(text);
 }
 
 } // namespace

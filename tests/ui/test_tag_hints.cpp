@@ -1,3 +1,4 @@
+#include "tests/support/id3v2_bytes.h"
 #include "tests/support/shown_text.h"
 #include "ui/file_list.h"
 #include "ui/id3v2_notice.h"
@@ -40,18 +41,7 @@ bool MarkedChanged(const QWidget* control) {
 
 // An ID3v2.3 tag with one title frame in ISO-8859-1.
 std::string Id3v2Tag(const std::string& title) {
-    const std::string text = '\0' + title;
-    const auto size = static_cast<unsigned>(text.size());
-    std::string frame = "TIT2";
-    for (int shift : {24, 16, 8, 0})
-        frame += static_cast<char>((size >> shift) & 0xFF);
-    frame += std::string(2, '\0') + text;
-    const auto body = static_cast<unsigned>(frame.size());
-    std::string header = "ID3\x03";
-    header += std::string(2, '\0');
-    for (int shift : {21, 14, 7, 0})
-        header += static_cast<char>((body >> shift) & 0x7F);
-    return header + frame;
+    return test::Id3v2TitleTag('\0' + title);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <new>
@@ -37,7 +38,7 @@ Bytes Chunk(int n) {
     return chunk;
 }
 
-enum Result { Saved, Refused, Changed, OtherError };
+enum Result { Saved, Refused, Changed, OtherError, SavedNotAtEnd };
 
 Result ResultOf(std::error_code error) {
     if (!error)
@@ -53,6 +54,27 @@ Bytes SaveTitle(int save) {
 
 tag::TagRecord Record(const Bytes& title) {
     return {u"TAG", std::u16string(title.begin(), title.end()), u"", u"", u"", u"", 3};
+}
+
+// Whether the trailer titled `title` is in the file with nothing after it but the writer's chunks,
+// which it appended since: read just after the save, while no other save can have replaced it.
+bool EndsFileBeforeChunks(const fs::path& path, const Bytes& title) {
+    // Its last MiB: the writer appends a few chunks a millisecond.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        return false;
+    const off_t from = std::max<off_t>(0, info.st_size - (1 << 20));
+    Bytes data(static_cast<std::size_t>(info.st_size - from), '\0');
+    const bool read = ::pread(fd, data.data(), data.size(), from) == ssize_t(data.size());
+    ::close(fd);
+    const std::size_t at = data.rfind("TAG" + test::Field(title, 30));
+    if (!read || at == Bytes::npos || at + tag::TrailerSize > data.size())
+        return false;
+    for (std::size_t chunk = at + tag::TrailerSize; chunk + 6 <= data.size(); chunk += ChunkSize)
+        if (data.compare(chunk, 6, "chunk ") != 0)
+            return false;
+    return true;
 }
 
 // What the test, the writer and the saver share, in memory mapped into all three.
@@ -187,7 +209,10 @@ void TrailerWritersTest::neverWritesOverAnotherWriter() {
             return 3;
         for (int save = 0; save < saves; ++save) {
             race->before[save] = race->chunks.load();
-            race->result[save] = ResultOf(tag::WriteTrailer(path, Record(SaveTitle(save))));
+            Result result = ResultOf(tag::WriteTrailer(path, Record(SaveTitle(save))));
+            if (result == Saved && !EndsFileBeforeChunks(path, SaveTitle(save)))
+                result = SavedNotAtEnd;
+            race->result[save] = result;
         }
         return 0;
     });
@@ -229,6 +254,9 @@ void TrailerWritersTest::neverWritesOverAnotherWriter() {
     for (int save = 0; save < saves; ++save) {
         const Result result = race->result[save];
         QVERIFY2(result != OtherError, qPrintable(QStringLiteral("save %1 failed").arg(save)));
+        QVERIFY2(result != SavedNotAtEnd,
+                 qPrintable(
+                     QStringLiteral("save %1 reported success, its trailer not ending the file").arg(save)));
         if (allRefused)
             QCOMPARE(int(result), int(Refused));
         saved += result == Saved;

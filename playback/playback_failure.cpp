@@ -1,5 +1,7 @@
 #include "playback/playback_failure.h"
 
+#include "text/outside_text.h"
+
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,12 +39,13 @@ QString ReasonFor(FailureReason reason) {
 QString FailureText(const std::filesystem::path& path, FailureReason reason) {
     // decodeName keeps a name that is not valid UTF-8 readable instead of dropping it.
     return QStringLiteral("No se puede reproducir el archivo:\n%1\n\n%2")
-        .arg(QFile::decodeName(QByteArray::fromStdString(path.native())), ReasonFor(reason));
+        .arg(text::Isolated(QFile::decodeName(QByteArray::fromStdString(path.native()))), ReasonFor(reason));
 }
 
 void ShowFailureBox(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Reproductor MP3"), text, QMessageBox::NoButton,
                     parent);
+    text::ShowAsPlainText(box);
     box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     box.exec();
 }

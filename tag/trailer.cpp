@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -33,10 +39,17 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
-    ~FileDescriptor() {
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~FileDescriptor() { Close(); }
+    void Close() noexcept {
         if (fd_ >= 0)
-            ::close(fd_);
+            ::close(std::exchange(fd_, -1));
     }
     int get() const noexcept { return fd_; }
     bool valid() const noexcept { return fd_ >= 0; }
@@ -90,9 +103,10 @@ std::error_code ReadFully(int fd, char* data, std::size_t size, off_t offset) no
     return {};
 }
 
+// Writes all of `data` at `offset`, or at the end of a file open to append when `offset` is -1.
 std::error_code WriteFully(int fd, const char* data, std::size_t size, off_t offset) noexcept {
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
+        const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -101,7 +115,8 @@ std::error_code WriteFully(int fd, const char* data, std::size_t size, off_t off
             return std::make_error_code(std::errc::io_error);
         data += n;
         size -= static_cast<std::size_t>(n);
-        offset += n;
+        if (offset >= 0)
+            offset += n;
     }
     return {};
 }
@@ -179,36 +194,194 @@ void KeepTrack(Block& block, const Block& old, std::u16string_view comment) {
 
 enum class Writers { None, Present, Unknown };
 
+// Holds SIGIO back on this thread while a lease of ours can be broken. A process opening the file
+// breaks the lease, and the system then sends the holder SIGIO, whose default is to end the
+// program: the descriptor's owner is set to this thread, where the signal waits, blocked, until
+// TakeBack takes it. A SIGIO already pending is the program's own and is left alone.
+class LeaseSignal {
+public:
+    LeaseSignal() noexcept {
+        ::sigemptyset(&sigio_);
+        ::sigaddset(&sigio_, SIGIO);
+        blocked_ = ::pthread_sigmask(SIG_BLOCK, &sigio_, &previous_) == 0;
+        sigset_t pending;
+        if (blocked_ && ::sigpending(&pending) == 0)
+            alreadyPending_ = ::sigismember(&pending, SIGIO) == 1;
+    }
+    LeaseSignal(const LeaseSignal&) = delete;
+    LeaseSignal& operator=(const LeaseSignal&) = delete;
+    ~LeaseSignal() {
+        if (!blocked_)
+            return;
+        TakeBack();
+        (void)::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    // Whether a lease's signal on `fd` comes here, where it cannot end the program.
+    bool DirectHere(int fd) noexcept {
+        // Set before the lease: taking one sets the owner only when none is set, and to the process.
+        const f_owner_ex thisThread{F_OWNER_TID, ::gettid()};
+        return blocked_ && ::fcntl(fd, F_SETOWN_EX, &thisThread) == 0;
+    }
+    // Whether a lease's signal can be told from the program's own.
+    bool CanTell() const noexcept { return !alreadyPending_; }
+    // Whether a lease of ours was broken: takes its signal, once the lease is given up.
+    bool TakeBack() noexcept {
+        if (!blocked_ || alreadyPending_)
+            return false;
+        const timespec now{};
+        return ::sigtimedwait(&sigio_, nullptr, &now) == SIGIO;
+    }
+
+private:
+    sigset_t sigio_{};
+    sigset_t previous_{};
+    bool blocked_ = false;
+    bool alreadyPending_ = false;
+};
+
 // Whether some process has the file open for writing, asked through a read lease, which the system
 // grants only while no one does. `fd` must be read-only and no writer of our own may exist yet: it
 // would count, and opening one while the lease is held breaks the lease. The lease is dropped at
-// once. A writer opening while it is held breaks it, and the system then sends the holder SIGIO,
-// whose default is to end the program: it is sent to this thread, blocked, and taken back here.
-// Unknown where the system cannot tell (a file of another user, a network file system).
+// once. Unknown where the system cannot tell (a file of another user, a network file system).
 Writers ProbeWriters(int fd) noexcept {
-    sigset_t sigio, previous, pending;
-    ::sigemptyset(&sigio);
-    ::sigaddset(&sigio, SIGIO);
-    if (::pthread_sigmask(SIG_BLOCK, &sigio, &previous) != 0)
+    LeaseSignal signal;
+    if (!signal.CanTell() || !signal.DirectHere(fd))
         return Writers::Unknown;
-    Writers writers = Writers::Unknown;
-    // A SIGIO already pending would be the program's own and could not be told from the lease's.
-    const f_owner_ex thisThread{F_OWNER_TID, ::gettid()};
-    if (::sigpending(&pending) == 0 && !::sigismember(&pending, SIGIO) &&
-        ::fcntl(fd, F_SETOWN_EX, &thisThread) == 0) {
-        if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-            // A lease being broken already reads as its target, F_UNLCK.
-            writers = ::fcntl(fd, F_GETLEASE) == F_RDLCK ? Writers::None : Writers::Present;
-            (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
-            const timespec now{};
-            if (::sigtimedwait(&sigio, nullptr, &now) == SIGIO)
-                writers = Writers::Present;
-        } else if (errno == EAGAIN) {
-            writers = Writers::Present;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+        return errno == EAGAIN ? Writers::Present : Writers::Unknown;
+    // A lease being broken already reads as its target, F_UNLCK.
+    Writers writers = ::fcntl(fd, F_GETLEASE) == F_RDLCK ? Writers::None : Writers::Present;
+    (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
+    if (signal.TakeBack())
+        writers = Writers::Present;
+    return writers;
+}
+
+// While a write lease is held no other process has the file open, and none can open it: an opener
+// waits in the kernel until the lease is given up (or gets EWOULDBLOCK when it does not block), so
+// nothing is written between our reading the length and the end of our write. The system grants
+// the lease only to the file's owner, and only while no one else has the file open.
+class WriteLease {
+public:
+    explicit WriteLease(int fd) noexcept : fd_(fd) {
+        if (!signal_.DirectHere(fd))
+            refusal_ = ENOLCK; // the signal could not be kept from ending the program
+        else if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
+            held_ = true;
+        else
+            refusal_ = errno;
+    }
+    WriteLease(const WriteLease&) = delete;
+    WriteLease& operator=(const WriteLease&) = delete;
+    ~WriteLease() {
+        if (held_)
+            (void)::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    }
+    bool held() const noexcept { return held_; }
+    // Why the system refused the lease: EAGAIN, the file is open elsewhere; EACCES, not our file;
+    // anything else, a file system without leases.
+    int refusal() const noexcept { return refusal_; }
+
+private:
+    int fd_;
+    LeaseSignal signal_;
+    bool held_ = false;
+    int refusal_ = 0;
+};
+
+struct DirCloser {
+    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
+using Directory = std::unique_ptr<DIR, DirCloser>;
+
+Directory OpenDirectoryAt(int at, const char* name) noexcept {
+    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr)
+        ::close(fd);
+    return Directory(dir);
+}
+
+bool IsNumber(const char* name) noexcept {
+    return *name != '\0' && std::all_of(name, name + std::char_traits<char>::length(name),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The value of the line "`key`:\t..." of a /proc fdinfo text, in `base`.
+std::optional<unsigned long long> FdInfoValue(std::string_view info, std::string_view key, int base) {
+    for (std::size_t at = 0; at < info.size();) {
+        const std::size_t end = std::min(info.find('\n', at), info.size());
+        std::string_view line = info.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ':')
+            continue;
+        line.remove_prefix(key.size() + 1);
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        unsigned long long value = 0;
+        if (std::from_chars(line.data(), line.data() + line.size(), value, base).ec != std::errc())
+            return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+std::string ReadSmallFileAt(int at, const char* name) {
+    std::string text;
+    const FileDescriptor fd(::openat(at, name, O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid())
+        return text;
+    std::array<char, 512> buffer;
+    ssize_t n;
+    while ((n = ::read(fd.get(), buffer.data(), buffer.size())) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0)
+            text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// Whether some process has the file of `self` open for writing, from the open descriptors that
+// /proc shows this process: used where the system grants no lease. It shows every descriptor of
+// the user's own processes, and no one else's unless the program runs as root. `self`, ours, is
+// left out. Each descriptor is matched by its inode number in fdinfo first, so that nothing but
+// the one file is looked up.
+Writers WritersInProc(int self) {
+    struct stat file {};
+    if (::fstat(self, &file) != 0)
+        return Writers::Unknown;
+    const FileDescriptor proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Directory processes = proc.valid() ? OpenDirectoryAt(proc.get(), ".") : nullptr;
+    if (!processes)
+        return Writers::Unknown;
+    const std::string ownPid = std::to_string(::getpid());
+    const std::string ownFd = std::to_string(self);
+    while (const dirent* process = ::readdir(processes.get())) {
+        if (!IsNumber(process->d_name))
+            continue;
+        const std::string pid = process->d_name;
+        const Directory fds = OpenDirectoryAt(proc.get(), (pid + "/fd").c_str());
+        const FileDescriptor infos(
+            ::openat(proc.get(), (pid + "/fdinfo").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fds || !infos.valid())
+            continue; // another user's process, or one that has just ended
+        while (const dirent* entry = ::readdir(fds.get())) {
+            if (!IsNumber(entry->d_name) || (pid == ownPid && entry->d_name == ownFd))
+                continue;
+            const std::string info = ReadSmallFileAt(infos.get(), entry->d_name);
+            const auto inode = FdInfoValue(info, "ino", 10);
+            if (inode && *inode != file.st_ino)
+                continue;
+            struct stat open {};
+            if (::fstatat(::dirfd(fds.get()), entry->d_name, &open, 0) != 0 || open.st_dev != file.st_dev ||
+                open.st_ino != file.st_ino)
+                continue;
+            const auto flags = FdInfoValue(info, "flags", 8);
+            if (!flags || (*flags & O_ACCMODE) != O_RDONLY)
+                return Writers::Present;
         }
     }
-    (void)::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return writers;
+    return Writers::None;
 }
 
 // Checked first, since passing RLIMIT_FSIZE raises SIGXFSZ, which ends a program that does not
@@ -219,6 +392,122 @@ std::error_code CheckFileSizeLimit(off_t end) noexcept {
         static_cast<rlim_t>(end) > limit.rlim_cur)
         return {EFBIG, std::system_category()};
     return {};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) noexcept {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Where the system granted no write lease (refused for `refusal`): whether anyone else writes the
+// file now. A file open elsewhere is asked with a read lease, for which our own writer `fd` is
+// closed and then opened again; where that cannot tell, and for a file of another user, the open
+// descriptors that /proc shows are looked through.
+std::error_code CheckOtherWriters(const std::filesystem::path& path, FileDescriptor& fd,
+                                  const struct stat& opened, int refusal) {
+    if (refusal == EAGAIN) {
+        fd.Close();
+        std::error_code error;
+        struct stat probed {};
+        const FileDescriptor reader = OpenRegular(path, O_RDONLY, error, probed);
+        if (!reader.valid())
+            return error;
+        if (!SameFile(probed, opened))
+            return TrailerError::FileChanged; // another file took the name meanwhile
+        const Writers writers = ProbeWriters(reader.get());
+        if (writers == Writers::Present)
+            return TrailerError::FileInUse;
+        struct stat info {};
+        fd = OpenRegular(path, O_RDWR, error, info);
+        if (!fd.valid())
+            return error;
+        if (!SameFile(info, opened))
+            return TrailerError::FileChanged;
+        if (writers == Writers::None)
+            return {};
+    }
+    if (WritersInProc(fd.get()) == Writers::Present)
+        return TrailerError::FileInUse;
+    return {};
+}
+
+// Appends `block` where the file ends at the moment it is written (O_APPEND), so that it never
+// lands over what another program appended since the length was read; `landed` is where it began.
+std::error_code Append(int fd, const Block& block, off_t& landed) noexcept {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0)
+        return LastError();
+    if (const std::error_code error = WriteFully(fd, block.data(), block.size(), -1))
+        return error;
+    landed = ::lseek(fd, 0, SEEK_CUR) - static_cast<off_t>(block.size());
+    return {};
+}
+
+// A save is done only when its trailer is there as meant, where meant, and ends the file.
+std::error_code CheckWritten(int fd, const Block& block, off_t offset, off_t landed) noexcept {
+    struct stat after {};
+    if (::fstat(fd, &after) != 0)
+        return LastError();
+    if (landed != offset || after.st_size != offset + static_cast<off_t>(TrailerSize))
+        return TrailerError::FileChanged; // someone else wrote meanwhile
+    Block there{};
+    if (const std::error_code error = ReadFully(fd, there.data(), there.size(), offset))
+        return error;
+    if (there != block)
+        return TrailerError::FileChanged;
+    return {};
+}
+
+// Writes the trailer through `fd`, open for reading and writing, with no other writer known.
+std::error_code SaveTrailer(int fd, const TagRecord& record) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return LastError();
+    const off_t length = info.st_size;
+    const off_t tail = length - static_cast<off_t>(TrailerSize);
+    Block old{};
+    bool inPlace = false;
+    std::error_code error;
+    if (length >= static_cast<off_t>(TrailerSize)) {
+        // Only the marker is looked at first: the bytes before a trailer are the song's own.
+        if (error = ReadFully(fd, old.data(), Marker.size(), tail); error)
+            return error;
+        inPlace = HasMarker(old.data());
+        if (inPlace) {
+            // Kept for its track number, and to put back should the new trailer not get written whole.
+            error = ReadFully(fd, old.data() + Marker.size(), old.size() - Marker.size(),
+                              tail + static_cast<off_t>(Marker.size()));
+            if (error)
+                return error;
+        }
+    }
+
+    Block block = Encode(record);
+    if (inPlace)
+        KeepTrack(block, old, record.Comment);
+    const off_t offset = inPlace ? tail : length;
+    const off_t expected = offset + static_cast<off_t>(TrailerSize);
+    if (error = CheckFileSizeLimit(expected); error)
+        return error;
+    off_t landed = offset;
+    error = inPlace ? WriteFully(fd, block.data(), block.size(), offset) : Append(fd, block, landed);
+    if (!error && ::fdatasync(fd) != 0)
+        error = LastError();
+    if (!error)
+        error = CheckWritten(fd, block, offset, landed);
+    if (error) {
+        // Leave the file as it was: put back a replaced trailer (after a change by someone else,
+        // only while our bytes are still there); drop a failed append, but never another's data.
+        const bool changed = error == TrailerError::FileChanged;
+        struct stat after {};
+        const bool measured = ::fstat(fd, &after) == 0;
+        Block there{};
+        if (inPlace && (!changed || (!ReadFully(fd, there.data(), there.size(), tail) && there == block)))
+            (void)WriteFully(fd, old.data(), old.size(), tail);
+        else if (!inPlace && !changed && (!measured || (after.st_size > length && after.st_size <= expected)))
+            (void)::ftruncate(fd, length);
+        (void)::fdatasync(fd);
+    }
+    return error;
 }
 
 class TrailerCategoryImpl final : public std::error_category {
@@ -309,68 +598,19 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path) {
 
 std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord& record) {
     std::error_code error;
-    // Asked before our own writer exists, which would count as one.
-    struct stat probed {};
-    const FileDescriptor reader = OpenRegular(path, O_RDONLY, error, probed);
-    if (!reader.valid())
-        return error;
-    if (ProbeWriters(reader.get()) == Writers::Present)
-        return TrailerError::FileInUse;
-
-    struct stat info {};
-    const FileDescriptor fd = OpenRegular(path, O_RDWR, error, info);
+    struct stat opened {};
+    FileDescriptor fd = OpenRegular(path, O_RDWR, error, opened);
     if (!fd.valid())
         return error;
-    if (info.st_dev != probed.st_dev || info.st_ino != probed.st_ino)
-        return TrailerError::FileChanged; // another file took the name meanwhile
-
-    const off_t length = info.st_size;
-    const off_t tail = length - static_cast<off_t>(TrailerSize);
-    Block old{};
-    bool inPlace = false;
-    if (length >= static_cast<off_t>(TrailerSize)) {
-        // Only the marker is looked at first: the bytes before a trailer are the song's own.
-        if (error = ReadFully(fd.get(), old.data(), Marker.size(), tail); error)
+    std::optional<WriteLease> lease(std::in_place, fd.get());
+    if (!lease->held()) {
+        const int refusal = lease->refusal();
+        lease.reset();
+        if (error = CheckOtherWriters(path, fd, opened, refusal); error)
             return error;
-        inPlace = HasMarker(old.data());
-        if (inPlace) {
-            // Kept for its track number, and to put back should the new trailer not get written whole.
-            error = ReadFully(fd.get(), old.data() + Marker.size(), old.size() - Marker.size(),
-                              tail + static_cast<off_t>(Marker.size()));
-            if (error)
-                return error;
-        }
     }
-
-    Block block = Encode(record);
-    if (inPlace)
-        KeepTrack(block, old, record.Comment);
-    const off_t offset = inPlace ? tail : length;
-    const off_t expected = offset + static_cast<off_t>(TrailerSize);
-    if (error = CheckFileSizeLimit(expected); error)
-        return error;
-    error = WriteFully(fd.get(), block.data(), block.size(), offset);
-    if (!error && ::fdatasync(fd.get()) != 0)
-        error = LastError();
-    struct stat after {};
-    const bool measured = ::fstat(fd.get(), &after) == 0;
-    if (!error && !measured)
-        error = LastError();
-    else if (!error && after.st_size != expected)
-        error = TrailerError::FileChanged; // someone else wrote meanwhile
-    if (error) {
-        // Leave the file as it was: put back a replaced trailer (after a change by someone else,
-        // only while our bytes are still there); drop a failed append, but never another's data.
-        const bool changed = error == TrailerError::FileChanged;
-        Block there{};
-        if (inPlace &&
-            (!changed || (!ReadFully(fd.get(), there.data(), there.size(), tail) && there == block)))
-            (void)WriteFully(fd.get(), old.data(), old.size(), tail);
-        else if (!inPlace && !changed && (!measured || (after.st_size > length && after.st_size <= expected)))
-            (void)::ftruncate(fd.get(), length);
-        (void)::fdatasync(fd.get());
-    }
-    return error;
+    // The lease, when held, is given up only once the trailer is written, flushed and checked.
+    return SaveTrailer(fd.get(), record);
 }
 
 } // namespace tag

@@ -29,8 +29,11 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path);
 // Writes `record` as the file's trailer: in place over an existing one, appended otherwise.
 // Text fields are fitted to their widths here and the marker is always "TAG", whatever `Id` holds.
 // When the trailer being replaced carries a track number (ID3v1.1) and CommentKeepsTrack(Comment),
-// the track is kept. A file another process has open for writing is refused (FileInUse) where the
-// system can tell. {} on success; the file is left as it was on failure.
+// the track is kept. No other process can open the file while the trailer is written, where the
+// system grants a write lease (to the file's owner, while no one else has it open); a file another
+// process has open for writing is refused (FileInUse) where the system or /proc shows it. {} only
+// when the trailer, read back, ends the file. On failure the file is left as it was, unless another
+// program wrote to it meanwhile (FileChanged): its bytes are kept, and the new trailer may stay.
 std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord& record);
 
 // The ID3v1.1 track number of `record`: its comment's 29th character is U+0000 and its 30th, read

@@ -1,5 +1,6 @@
 #include "ui/file_list.h"
 
+#include "text/outside_text.h"
 #include "ui/id3v2_notice.h"
 
 #include <QAbstractListModel>
@@ -42,7 +43,7 @@ public:
             return at(index.row()).text;
         // Read only when the user rests the pointer on the row, and bounded for any file.
         if (role == Qt::ToolTipRole)
-            return Id3v2Notice(folder_ / at(index.row()).name);
+            return text::RichText(Id3v2Notice(folder_ / at(index.row()).name));
         return {};
     }
 

@@ -1,5 +1,6 @@
 #include "ui/id3v2_notice.h"
 
+#include "text/outside_text.h"
 #include "ui/tag_reader_module.h"
 
 #include <QByteArray>
@@ -100,7 +101,7 @@ QString Id3v2Notice(const std::filesystem::path& path) {
             ? QStringLiteral("Este archivo también tiene una etiqueta %1 al principio.").arg(tag)
             : QStringLiteral("Este archivo también tiene una etiqueta %1 al principio, con el "
                              "título «%2».")
-                  .arg(tag, summary->title);
+                  .arg(tag, text::Isolated(summary->title));
     return which +
            QStringLiteral("\nLa mayoría de los reproductores muestran esa etiqueta en lugar de esta, así "
                           "que lo que se cambie aquí no es lo que ellos mostrarán.");

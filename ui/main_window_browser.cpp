@@ -2,6 +2,7 @@
 
 #include "ui/main_window.h"
 
+#include "text/outside_text.h"
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
@@ -22,7 +23,8 @@ void frmMP3Player::Dir1_Change() {
 }
 
 void frmMP3Player::Dir1_OpenFailed(const std::filesystem::path& folder, std::error_code error) {
-    seams_.dialogs->ShowCritical(this, QStringLiteral("Carpeta no disponible"),
-                                 QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
-                                     .arg(ui::DisplayText(folder), ui::FolderFailureReason(error)));
+    seams_.dialogs->ShowCritical(
+        this, QStringLiteral("Carpeta no disponible"),
+        QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
+            .arg(text::Isolated(ui::DisplayText(folder)), ui::FolderFailureReason(error)));
 }

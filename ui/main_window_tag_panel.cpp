@@ -5,6 +5,7 @@
 
 #include "tag/genres.h"
 #include "tag/trailer.h"
+#include "text/outside_text.h"
 #include "ui/compose_selected_path.h"
 #include "ui/directory_list.h"
 #include "ui/file_list.h"
@@ -44,7 +45,9 @@ void frmMP3Player::File1_Click() {
     state_.CurrentPath = ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
     const std::optional<tag::TagRecord> record = tag::ReadTrailer(state_.CurrentPath);
     // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
-    Label8->setToolTip(ui::Id3v2Notice(state_.CurrentPath));
+    const QString notice = ui::Id3v2Notice(state_.CurrentPath);
+    Label8->setToolTip(text::RichText(notice));
+    Label8->setAccessibleDescription(notice); // else screen readers would read the tooltip's markup
     if (!record) {
         Label8->setText(QStringLiteral("No tag"));
         tagHints_->MatchFile(record);
@@ -104,5 +107,5 @@ void frmMP3Player::CmdWriteTag_Click() {
 void frmMP3Player::ShowSaveFailure(const QString& reason) {
     seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"),
                                  QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
-                                     .arg(ui::DisplayText(state_.CurrentPath), reason));
+                                     .arg(text::Isolated(ui::DisplayText(state_.CurrentPath)), reason));
 }

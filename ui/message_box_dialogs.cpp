@@ -1,5 +1,6 @@
 #include "ui/message_box_dialogs.h"
 
+#include "text/outside_text.h"
 #include "ui/about_box.h"
 
 #include <QMessageBox>
@@ -7,9 +8,11 @@
 
 namespace ui {
 
-// Button texts are set here rather than left to Qt's translation, which may not be installed.
+// Button texts are set here rather than left to Qt's translation, which may not be installed. The
+// texts name files and folders, shown as the characters they are.
 bool MessageBoxDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    text::ShowAsPlainText(box);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
     box.button(QMessageBox::No)->setText(QStringLiteral("No"));
     box.setDefaultButton(QMessageBox::Yes);
@@ -18,6 +21,7 @@ bool MessageBoxDialogs::AskYesNo(QWidget* parent, const QString& title, const QS
 
 void MessageBoxDialogs::ShowCritical(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    text::ShowAsPlainText(box);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();

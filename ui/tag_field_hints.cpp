@@ -1,6 +1,7 @@
 #include "ui/tag_field_hints.h"
 
 #include "tag/codepage.h"
+#include "text/outside_text.h"
 #include "ui/standard_genre.h"
 
 #include <QAction>
@@ -15,8 +16,9 @@ namespace {
 constexpr std::size_t CommentTrackWidth = 28;
 constexpr qsizetype MostCharactersNamed = 5;
 
-QString Quoted(const QString& text) {
-    return QStringLiteral("«%1»").arg(text);
+// A text of the file's or the user's inside one of the hints' sentences.
+QString Quoted(const QString& quoted) {
+    return QStringLiteral("«%1»").arg(text::Isolated(quoted));
 }
 
 // A tint of the palette's highlight over its base: it follows light and dark themes alike, and
@@ -42,12 +44,12 @@ void SetTint(QWidget* control, const std::optional<QColor>& tint) {
 
 // The hint follows the control's own description for screen readers, which it never replaces.
 void SetHint(QWidget* control, const QString& ownDescription, const QStringList& lines) {
-    const QString text = lines.join(QLatin1Char('\n'));
-    control->setToolTip(text);
+    const QString hint = lines.join(QLatin1Char('\n'));
+    control->setToolTip(text::RichText(hint));
     QString description = ownDescription;
-    if (!description.isEmpty() && !text.isEmpty())
+    if (!description.isEmpty() && !hint.isEmpty())
         description += QLatin1Char('\n');
-    control->setAccessibleDescription(description + text);
+    control->setAccessibleDescription(description + hint);
 }
 
 QString ChangedNote(const QString& onDisk) {
@@ -174,6 +176,8 @@ void TagFieldHints::updateField(Field& field) {
     if (!warnings.isEmpty() && field.warning->icon().isNull())
         field.warning->setIcon(warningIcon());
     field.warning->setVisible(!warnings.isEmpty());
+    // Plain: these lines name only characters the code page lacks, never "<" or "&", so Qt takes
+    // them as plain text, and the sign's button keeps a plain description for screen readers.
     field.warning->setToolTip(warnings.join(QLatin1Char('\n')));
     SetHint(field.box, ownDescriptions_.value(field.box), lines);
     SetTint(field.box, changed ? std::optional(ChangedTint(window_->palette())) : std::nullopt);

@@ -2,8 +2,9 @@
 // 10,000 files in a warm cache, in the same run: the codec's own cost is the difference. The runs
 // of all benchmarks are interleaved at random and each write run starts with everything flushed,
 // so that no run inherits another's dirty pages. BareWriteChecked is the write floor plus the
-// checks a save makes beyond it (the writer lease, the size limit, the length afterwards): the
-// difference between the two write floors is what those checks cost.
+// checks a save makes beyond it (the write lease held through the write, the size limit, the
+// length and the bytes read back afterwards): the difference between the two write floors is what
+// those checks cost.
 #include "tag/trailer.h"
 
 #include <benchmark/benchmark.h>
@@ -101,17 +102,13 @@ void BareWriteChecked(benchmark::State& state) {
     const Library& files = Files();
     files.Flush();
     std::array<char, 128> block{};
+    std::array<char, 128> back{};
     std::size_t i = 0;
     for (auto _ : state) {
-        const char* path = files[i++].c_str();
-        const int reader = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat probed {};
-        ::fstat(reader, &probed);
-        benchmark::DoNotOptimize(::fcntl(reader, F_SETLEASE, F_RDLCK));
-        benchmark::DoNotOptimize(::fcntl(reader, F_GETLEASE));
-        ::fcntl(reader, F_SETLEASE, F_UNLCK);
-        const int fd = ::open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(files[i++].c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         struct stat info {};
+        ::fstat(fd, &info);
+        benchmark::DoNotOptimize(::fcntl(fd, F_SETLEASE, F_WRLCK));
         ::fstat(fd, &info);
         ::pread(fd, block.data(), 3, info.st_size - 128);
         rlimit limit{};
@@ -119,8 +116,9 @@ void BareWriteChecked(benchmark::State& state) {
         benchmark::DoNotOptimize(::pwrite(fd, block.data(), block.size(), info.st_size - 128));
         ::fdatasync(fd);
         ::fstat(fd, &info);
+        benchmark::DoNotOptimize(::pread(fd, back.data(), back.size(), info.st_size - 128));
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
         ::close(fd);
-        ::close(reader);
     }
 }
 

@@ -259,8 +259,9 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
     QCOMPARE(f.LastState(), 0);
     QVERIFY(f.states.size() >= 2);
     const QString& text = f.failures.first();
-    QVERIFY2(text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n") +
-                             QString::fromStdString(path.string())),
+    // The name comes in Unicode isolates (U+2068 ... U+2069), so that nothing in it turns the rest.
+    QVERIFY2(text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n\u2068") +
+                             QString::fromStdString(path.string()) + QChar(0x2069)),
              qPrintable(text));
     QVERIFY2(text.contains(reason), qPrintable(text));
     QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);

@@ -46,10 +46,10 @@ int InChild(const std::function<int()>& work) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-// A second process holding the file open with `flags` until this object goes.
+// A second process holding the file open with `flags` until this object goes, as user `uid`.
 class OpenElsewhere {
 public:
-    OpenElsewhere(const fs::path& path, int flags) {
+    OpenElsewhere(const fs::path& path, int flags, uid_t uid) {
         int ready[2], release[2];
         if (::pipe(ready) != 0 || ::pipe(release) != 0)
             return;
@@ -57,6 +57,10 @@ public:
         if (pid_ == 0) {
             ::close(ready[0]);
             ::close(release[1]);
+            // Dumpable, as a program the user started: its descriptors show in /proc to that user.
+            if (uid != ::geteuid() &&
+                (::setgid(uid) != 0 || ::setuid(uid) != 0 || ::prctl(PR_SET_DUMPABLE, 1) != 0))
+                ::_exit(1);
             const int fd = ::open(path.c_str(), flags);
             char byte = fd >= 0 ? 'y' : 'n';
             (void)!::write(ready[1], &byte, 1);
@@ -205,19 +209,25 @@ void TrailerPreserveTest::alwaysWritesMarker() {
 }
 
 void TrailerPreserveTest::refusesFileBeingWritten_data() {
-    QTest::addColumn<int>("flags");        // how the other process holds the file open
-    QTest::addColumn<bool>("asOtherUser"); // the save runs as a user who does not own the file
+    QTest::addColumn<int>("flags");          // how the other process holds the file open
+    QTest::addColumn<bool>("asOtherUser");   // the save runs as "nobody", who does not own the file
+    QTest::addColumn<bool>("writerIsSaver"); // the other process runs as the saver's user, else root
     QTest::addColumn<int>("expected");
-    QTest::newRow("writer") << int(O_WRONLY) << false << int(Refused);
-    QTest::newRow("writer appending") << int(O_RDWR | O_APPEND) << false << int(Refused);
-    QTest::newRow("reader only") << int(O_RDONLY) << false << int(Saved);
-    // The system answers only a file's owner; for anyone else the save goes ahead as it always did.
-    QTest::newRow("writer, another user's file") << int(O_WRONLY) << true << int(Saved);
+    QTest::newRow("writer") << int(O_WRONLY) << false << true << int(Refused);
+    QTest::newRow("writer appending") << int(O_RDWR | O_APPEND) << false << true << int(Refused);
+    QTest::newRow("reader only") << int(O_RDONLY) << false << true << int(Saved);
+    // The system answers leases only for a file's owner: for anyone else the writers are looked
+    // for among the user's own processes in /proc.
+    QTest::newRow("writer, another user's file") << int(O_WRONLY) << true << true << int(Refused);
+    QTest::newRow("reader, another user's file") << int(O_RDONLY) << true << true << int(Saved);
+    // Another user's processes are not shown: the save goes ahead, as it always did.
+    QTest::newRow("unseen writer, another user's file") << int(O_WRONLY) << true << false << int(Saved);
 }
 
 void TrailerPreserveTest::refusesFileBeingWritten() {
     QFETCH(int, flags);
     QFETCH(bool, asOtherUser);
+    QFETCH(bool, writerIsSaver);
     QFETCH(int, expected);
     if (asOtherUser && ::geteuid() != 0)
         QSKIP("saving as another user needs root");
@@ -237,7 +247,7 @@ void TrailerPreserveTest::refusesFileBeingWritten() {
         });
     };
     {
-        const OpenElsewhere other(path, flags);
+        const OpenElsewhere other(path, flags, asOtherUser && writerIsSaver ? 65534 : ::geteuid());
         QVERIFY(other.opened());
         QCOMPARE(save(), expected);
         if (expected == Refused)

@@ -243,7 +243,7 @@ void BrowserTest::folderThatCannotBeOpened() {
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("Carpeta no disponible"));
-    QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
+    QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No se puede abrir la carpeta «\u2068%1\u2069»: %2.")
                                            .arg(home_.path() + "/Cerrojos/Privada", reason));
     // Both lists stay on the folder that opened, so a save goes to the file the list shows.
     QCOMPARE(dirs->nativePath(), shown);

@@ -1,3 +1,5 @@
+#include "tests/support/id3v2_bytes.h"
+#include "tests/support/shown_text.h"
 #include "ui/file_list.h"
 #include "ui/id3v2_notice.h"
 #include "ui_test_support.h"
@@ -39,18 +41,7 @@ bool MarkedChanged(const QWidget* control) {
 
 // An ID3v2.3 tag with one title frame in ISO-8859-1.
 std::string Id3v2Tag(const std::string& title) {
-    const std::string text = '\0' + title;
-    const auto size = static_cast<unsigned>(text.size());
-    std::string frame = "TIT2";
-    for (int shift : {24, 16, 8, 0})
-        frame += static_cast<char>((size >> shift) & 0xFF);
-    frame += std::string(2, '\0') + text;
-    const auto body = static_cast<unsigned>(frame.size());
-    std::string header = "ID3\x03";
-    header += std::string(2, '\0');
-    for (int shift : {21, 14, 7, 0})
-        header += static_cast<char>((body >> shift) & 0x7F);
-    return header + frame;
+    return test::Id3v2TitleTag('\0' + title);
 }
 
 } // namespace
@@ -97,17 +88,18 @@ void TagHintsTest::notStoredAsTyped_data() {
                                    << alphabet.left(30).toLatin1();
     QTest::newRow("a Greek letter") << "txtTitle"
                                     << "Ωmega"
-                                    << "«Ω» no cabe en la etiqueta y se guardará como «?»"
+                                    << "«\u2068Ω\u2069» no cabe en la etiqueta y se guardará como «?»"
                                     << QByteArray("?mega");
     QTest::newRow("three Greek letters")
         << "txtAlbum"
         << "αβγ α"
-        << "«α», «β», «γ» no caben en la etiqueta y se guardarán como «?»" << QByteArray("??? ?");
+        << "«\u2068α\u2069», «\u2068β\u2069», «\u2068γ\u2069» no caben en la etiqueta y se guardarán como «?»"
+        << QByteArray("??? ?");
     QTest::newRow("Greek beyond the width only") << "txtArtist" << QString(30, 'x') + "Ω"
                                                  << "Se guardarán 30 de 31 caracteres" << QByteArray(30, 'x');
     QTest::newRow("a character outside the BMP counts once")
         << "txtComment" << QString(29, 'x') + QString::fromUcs4(U"\U0001F3B5b")
-        << "Se guardarán 30 de 31 caracteres\n«🎵» no cabe en la etiqueta y se guardará como «?»"
+        << "Se guardarán 30 de 31 caracteres\n«\u2068🎵\u2069» no cabe en la etiqueta y se guardará como «?»"
         << QByteArray(29, 'x') + "?";
     QTest::newRow("five-digit year") << "txtYear"
                                      << "19999"
@@ -134,7 +126,7 @@ void TagHintsTest::notStoredAsTyped() {
     QVERIFY(WarningSign(edit));
     if (!hint.isEmpty())
         QCOMPARE(WarningSign(edit)->toolTip(), hint);
-    QVERIFY(edit->toolTip().startsWith(hint));
+    QVERIFY(test::ShownTip(edit->toolTip()).startsWith(hint));
     QVERIFY(edit->accessibleDescription().startsWith(hint));
 
     // The hint says what the save then writes.
@@ -157,11 +149,12 @@ void TagHintsTest::changedSinceLoad() {
     auto* genre = h.find<QComboBox>("Combo1");
     QVERIFY(test::ClickFile(files, QStringLiteral("c.mp3")));
     QVERIFY(!MarkedChanged(title));
-    QCOMPARE(title->toolTip(), QString());
+    QCOMPARE(test::ShownTip(title->toolTip()), QString());
 
     title->setText(QStringLiteral("Uno bis"));
     QVERIFY(MarkedChanged(title));
-    QCOMPARE(title->toolTip(), QStringLiteral("Cambiado: el archivo tiene «Uno»"));
+    QCOMPARE(test::ShownTip(title->toolTip()),
+             QStringLiteral("Cambiado: el archivo tiene «\u2068Uno\u2069»"));
     // A change that is stored as typed shows no warning: the two cues are apart.
     QVERIFY(!ShowsWarning(title));
     QVERIFY(!MarkedChanged(box(h, "txtArtist")));
@@ -176,7 +169,8 @@ void TagHintsTest::changedSinceLoad() {
 
     genre->setCurrentIndex(genre->findText(QStringLiteral("Rock")));
     QVERIFY(MarkedChanged(genre));
-    QCOMPARE(genre->toolTip(), QStringLiteral("Cambiado: el archivo tiene «Blues»"));
+    QCOMPARE(test::ShownTip(genre->toolTip()),
+             QStringLiteral("Cambiado: el archivo tiene «\u2068Blues\u2069»"));
 
     // Loading the file again drops the edits and the marks.
     title->setText(QStringLiteral("Otro"));
@@ -191,13 +185,13 @@ void TagHintsTest::changedSinceLoad() {
     save(h);
     QVERIFY(h.dialogs->shown.empty());
     QVERIFY(!MarkedChanged(title));
-    QCOMPARE(title->toolTip(), QStringLiteral("Se guardarán 30 de 35 caracteres"));
+    QCOMPARE(test::ShownTip(title->toolTip()), QStringLiteral("Se guardarán 30 de 35 caracteres"));
 
     // A file without a tag starts from empty boxes.
     test::WriteBytes(file("d.mp3"), "sin etiqueta");
     QTRY_VERIFY(test::ClickFile(files, QStringLiteral("d.mp3")));
     title->setText(QStringLiteral("Nuevo"));
-    QCOMPARE(title->toolTip(), QStringLiteral("Cambiado: en el archivo está vacío"));
+    QCOMPARE(test::ShownTip(title->toolTip()), QStringLiteral("Cambiado: en el archivo está vacío"));
 }
 
 void TagHintsTest::commentTrack() {
@@ -211,22 +205,22 @@ void TagHintsTest::commentTrack() {
     auto* comment = box(h, "txtComment");
 
     QVERIFY(test::ClickFile(files, QStringLiteral("v10.mp3")));
-    QCOMPARE(comment->toolTip(), QString());
+    QCOMPARE(test::ShownTip(comment->toolTip()), QString());
 
     QVERIFY(test::ClickFile(files, QStringLiteral("v11.mp3")));
     QCOMPARE(comment->text(), QStringLiteral("nota"));
     const QString kept = QStringLiteral(
         "Pista 7 (ID3v1.1): se conserva al guardar mientras el comentario no pase de 28 caracteres");
-    QCOMPARE(comment->toolTip(), kept);
+    QCOMPARE(test::ShownTip(comment->toolTip()), kept);
     QVERIFY(!ShowsWarning(comment));
     comment->setText(QString(28, 'c'));
-    QVERIFY(comment->toolTip().startsWith(kept));
+    QVERIFY(test::ShownTip(comment->toolTip()).startsWith(kept));
     QVERIFY(!ShowsWarning(comment));
 
     comment->setText(QString(29, 'c'));
     const QString lost = QStringLiteral(
         "Pista 7 (ID3v1.1): se perderá al guardar, porque el comentario pasa de 28 caracteres");
-    QVERIFY(comment->toolTip().startsWith(lost));
+    QVERIFY(test::ShownTip(comment->toolTip()).startsWith(lost));
     QVERIFY(ShowsWarning(comment));
     QCOMPARE(WarningSign(comment)->toolTip(), lost);
 
@@ -234,19 +228,21 @@ void TagHintsTest::commentTrack() {
     save(h);
     QVERIFY(h.dialogs->shown.empty());
     QCOMPARE(test::ReadBytes(file("v11.mp3")).substr(97, 30), std::string(29, 'c') + ' ');
-    QCOMPARE(comment->toolTip(), QString());
+    QCOMPARE(test::ShownTip(comment->toolTip()), QString());
 }
 
 void TagHintsTest::standardGenre_data() {
     QTest::addColumn<int>("byte");
     QTest::addColumn<QString>("hint");
     QTest::newRow("17: Jazz here, Rock elsewhere")
-        << 17 << "Otros reproductores, con la numeración estándar de ID3v1, muestran el 17 como «Rock»";
+        << 17
+        << "Otros reproductores, con la numeración estándar de ID3v1, muestran el 17 como «\u2068Rock\u2069»";
     QTest::newRow("80: beyond this program's list")
-        << 80 << "Otros reproductores, con la numeración estándar de ID3v1, muestran el 80 como «Folk»";
-    QTest::newRow("255: none")
-        << 255
-        << "Otros reproductores, con la numeración estándar de ID3v1, muestran el 255 como «sin género»";
+        << 80
+        << "Otros reproductores, con la numeración estándar de ID3v1, muestran el 80 como «\u2068Folk\u2069»";
+    QTest::newRow("255: none") << 255
+                               << "Otros reproductores, con la numeración estándar de ID3v1, muestran el 255 "
+                                  "como «\u2068sin género\u2069»";
     QTest::newRow("250: no genre there")
         << 250
         << "En la numeración estándar de ID3v1, que usan otros reproductores, el 250 no es ningún género";
@@ -260,10 +256,10 @@ void TagHintsTest::standardGenre() {
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
     auto* code = box(h, "txtGenreCode");
     QCOMPARE(code->text(), QString::number(byte));
-    QCOMPARE(code->toolTip(), hint);
+    QCOMPARE(test::ShownTip(code->toolTip()), hint);
     // The box is not saved: it gets no warning sign and no change mark.
     code->setText(QStringLiteral("x"));
-    QCOMPARE(code->toolTip(), QString());
+    QCOMPARE(test::ShownTip(code->toolTip()), QString());
     QVERIFY(!MarkedChanged(code));
 }
 
@@ -288,18 +284,18 @@ void TagHintsTest::id3v2AtTheStart() {
     const struct {
         QString name, notice;
     } cases[] = {
-        {"v2.mp3",
-         "Este archivo también tiene una etiqueta ID3v2.3 al principio, con el título «Otro título»." +
-             players},
+        {"v2.mp3", "Este archivo también tiene una etiqueta ID3v2.3 al principio, con el título «\u2068Otro "
+                   "título\u2069»." +
+                       players},
         {"v1.mp3", QString()},
         {"roto.mp3", "Este archivo también tiene una etiqueta ID3v2.3 al principio." + players},
         {"enorme.mp3", "Este archivo también tiene una etiqueta ID3v2.4 al principio." + players},
     };
     for (const auto& c : cases) {
         QVERIFY(test::ClickFile(files, c.name));
-        QCOMPARE(status->toolTip(), c.notice);
+        QCOMPARE(test::ShownTip(status->toolTip()), c.notice);
         const int row = test::ListedNames(files).indexOf(c.name);
-        QCOMPARE(files->model()->index(row, 0).data(Qt::ToolTipRole).toString(), c.notice);
+        QCOMPARE(test::ShownTip(files->model()->index(row, 0).data(Qt::ToolTipRole).toString()), c.notice);
     }
     QVERIFY(test::ClickFile(files, QStringLiteral("v2.mp3")));
     QCOMPARE(box(h, "txtTitle")->text(), QStringLiteral("Mi título"));

@@ -296,7 +296,7 @@ void TagPanelTest::saveFailures() {
     QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
     QCOMPARE(h.dialogs->shown[0].text,
-             QStringLiteral("No se pudo guardar el tag en «%1»: %2.").arg(named, reason));
+             QStringLiteral("No se pudo guardar el tag en «\u2068%1\u2069»: %2.").arg(named, reason));
     QCOMPARE(fs::status(path).type(), before);
     if (before == fs::file_type::regular)
         QCOMPARE(test::ReadBytes(path), Audio);
@@ -401,8 +401,9 @@ void TagPanelTest::saveRefusedWhileAnotherProgramWrites() {
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
     QCOMPARE(
         h.dialogs->shown[0].text,
-        QStringLiteral("No se pudo guardar el tag en «%1»: otro programa está escribiendo en el archivo; "
-                       "vuelva a intentarlo cuando termine.")
+        QStringLiteral(
+            "No se pudo guardar el tag en «\u2068%1\u2069»: otro programa está escribiendo en el archivo; "
+            "vuelva a intentarlo cuando termine.")
             .arg(QString::fromStdString(path)));
     QCOMPARE(test::ReadBytes(path), original);
 

@@ -7,6 +7,7 @@
 #include "ui/captioned_label_accessible.h"
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
+#include "ui/drive_list_accessible.h"
 #include "ui/file_list.h"
 #include "ui/fonts.h"
 #include "ui/message_box_dialogs.h"
@@ -70,6 +71,7 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     ui::InsertFontStandIns();
     // Before any control exists: Qt picks a control's accessible interface once, when first asked.
     ui::InstallCaptionedLabelAccessible();
+    ui::InstallDriveListAccessible();
     setFont(ui::LayoutFont());
     BuildControls();
     BuildMenu();

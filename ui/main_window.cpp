@@ -12,6 +12,7 @@
 #include "ui/fonts.h"
 #include "ui/message_box_dialogs.h"
 #include "ui/program_icon.h"
+#include "ui/scaled_frame_style.h"
 #include "ui/system_places.h"
 #include "ui/tag_field_hints.h"
 #include "ui/twips.h"
@@ -102,6 +103,11 @@ void frmMP3Player::BuildControls() {
     ui::GuardTypeAhead(Drive1);
     Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
     File1 = Positioned(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
+    // Made after the lists and so deleted after them.
+    auto* listFrames = new ui::ScaledFrameStyle;
+    listFrames->setParent(this);
+    Dir1->setStyle(listFrames);
+    File1->setStyle(listFrames);
     auto* Label7 = MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255),
                              QStringLiteral("Tiempo Total:"), Qt::AlignRight);
     lbTotalTime =

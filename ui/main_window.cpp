@@ -11,12 +11,12 @@
 #include "ui/file_list.h"
 #include "ui/fonts.h"
 #include "ui/message_box_dialogs.h"
+#include "ui/modified_letter_guard.h"
 #include "ui/program_icon.h"
 #include "ui/scaled_frame_style.h"
 #include "ui/system_places.h"
 #include "ui/tag_field_hints.h"
 #include "ui/twips.h"
-#include "ui/type_ahead_guard.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -48,7 +48,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
 }
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QRect& geometry) {
-    return Positioned(new QLineEdit(parent), name, geometry);
+    auto* box = Positioned(new QLineEdit(parent), name, geometry);
+    ui::IgnoreModifiedLetters(box);
+    return box;
 }
 
 } // namespace
@@ -100,7 +102,7 @@ void frmMP3Player::BuildControls() {
     ui::ShrinkFontToFit(Label9);
     Drive1 = Positioned(new ui::DriveList(Frame1), "Drive1", TwipsRect(120, 360, 2655, 315));
     Drive1->setPlaces(ui::SystemPlaces());
-    ui::GuardTypeAhead(Drive1);
+    ui::IgnoreModifiedLetters(Drive1);
     Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
     File1 = Positioned(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
     // Made after the lists and so deleted after them.
@@ -137,7 +139,7 @@ void frmMP3Player::BuildControls() {
     txtYear = MakeTextBox(Frame2, "txtYear", TwipsRect(1560, 1560, 2295, 285));
     txtComment = MakeTextBox(Frame2, "txtComment", TwipsRect(1560, 1920, 2295, 285));
     Combo1 = Positioned(new QComboBox(Frame2), "Combo1", TwipsRect(1560, 2280, 1215, 315));
-    ui::GuardTypeAhead(Combo1);
+    ui::IgnoreModifiedLetters(Combo1);
     txtGenreCode = MakeTextBox(Frame2, "txtGenreCode", TwipsRect(3000, 2280, 495, 285));
     CmdWriteTag = Positioned(new QPushButton(QStringLiteral("Guardar &Tag"), Frame2), "CmdWriteTag",
                              TwipsRect(1680, 2880, 1215, 615));

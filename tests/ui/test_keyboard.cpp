@@ -17,9 +17,11 @@ using test::Trailer;
 
 namespace {
 
-// What a list shows as picked: the combo's entry, the chosen file, the folder shown and the one the
-// focus frame is on.
+// What a control shows as picked: a box's text, the combo's entry, the chosen file, the folder shown
+// and the one the focus frame is on.
 QString PickOf(QWidget* control) {
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        return box->text();
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return combo->currentText();
     if (auto* files = qobject_cast<ui::FileList*>(control))
@@ -41,6 +43,7 @@ private slots:
     void plainLetterFindsAnEntry_data();
     void plainLetterFindsAnEntry();
     void altLetterThatIsNoAccessKeyIsNotSaved();
+    void accessAndEditingKeysStillWork();
     void firstKeyChoosesTheFirstFile_data();
     void firstKeyChoosesTheFirstFile();
 
@@ -71,6 +74,7 @@ void KeyboardTest::modifiedLetterChangesNoPick_data() {
         QTest::addRow("Drive1 %s+/", name) << "Drive1" << int(Qt::Key_Slash) << modifiers;
         QTest::addRow("File1 %s+Z", name) << "File1" << int(Qt::Key_Z) << modifiers;
         QTest::addRow("Dir1 %s+Z", name) << "Dir1" << int(Qt::Key_Z) << modifiers;
+        QTest::addRow("txtTitle %s+R", name) << "txtTitle" << int(Qt::Key_R) << modifiers;
     }
 }
 
@@ -100,6 +104,7 @@ void KeyboardTest::plainLetterFindsAnEntry_data() {
     QTest::newRow("Drive1") << "Drive1" << int(Qt::Key_Slash) << "/";
     QTest::newRow("File1") << "File1" << int(Qt::Key_Z) << "zeta.mp3|zeta.mp3";
     QTest::newRow("Dir1: the focus moves, the folder stays") << "Dir1" << int(Qt::Key_Z) << "|Zeta";
+    QTest::newRow("txtTitle: typed over the text the Tab selected") << "txtTitle" << int(Qt::Key_R) << "r";
 }
 
 void KeyboardTest::plainLetterFindsAnEntry() {
@@ -138,6 +143,25 @@ void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
     QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
     QVERIFY(h.dialogs->shown.empty());
     QCOMPARE(int(static_cast<unsigned char>(test::ReadBytes(file("alfa.mp3")).back())), 5);
+}
+
+void KeyboardTest::accessAndEditingKeysStillWork() {
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
+    h.window->activateWindow();
+    auto* year = h.find<QLineEdit>("txtYear");
+    QTest::keyClick(h.window.get(), Qt::Key_Ntilde, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), year);
+    auto* title = h.find<QLineEdit>("txtTitle");
+    // "Título" and "Guardar Tag" share the T: pressed again, it reaches the other one.
+    QTest::keyClick(h.window.get(), Qt::Key_T, Qt::AltModifier);
+    if (QApplication::focusWidget() != title)
+        QTest::keyClick(h.window.get(), Qt::Key_T, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), title);
+    title->setCursorPosition(0);
+    QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier); // select all
+    QTest::keyClicks(title, QStringLiteral("Beta"));
+    QCOMPARE(title->text(), QStringLiteral("Beta"));
 }
 
 void KeyboardTest::firstKeyChoosesTheFirstFile_data() {

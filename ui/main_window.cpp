@@ -105,7 +105,8 @@ void frmMP3Player::BuildControls() {
     ui::IgnoreModifiedLetters(Drive1);
     Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
     File1 = Positioned(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
-    // Made after the lists and so deleted after them.
+    // Draws the lists' frames whole at fractional scales (ui/scaled_frame_style.h); made after the
+    // lists, so deleted after them.
     auto* listFrames = new ui::ScaledFrameStyle;
     listFrames->setParent(this);
     Dir1->setStyle(listFrames);

@@ -65,11 +65,12 @@ install:
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# The window as it starts, and with the tag panel's hints under a dark theme and at 1.5x.
+# The window as it starts, and with the tag panel's hints under a dark theme, at 1.5x and at 2x.
 screenshot: build
 	scripts/screenshot $(BUILD_DIR)
 	QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark scripts/screenshot --edited $(BUILD_DIR) docs/screenshot-dark.png
 	QT_SCALE_FACTOR=1.5 scripts/screenshot --edited $(BUILD_DIR) docs/screenshot-1.5x.png
+	QT_SCALE_FACTOR=2 scripts/screenshot --edited $(BUILD_DIR) docs/screenshot-2x.png
 
 clean:
 	rm -rf build build-ci build-asan build-fuzz

@@ -102,6 +102,16 @@ void FileList::setFolder(const std::filesystem::path& folder, std::vector<Listed
 void FileList::keyPressEvent(QKeyEvent* event) {
     // Arrows, Home, End, page keys and Space all end in a newly selected file.
     const ListedName* before = selectedEntry();
+    // Tabbing in with nothing chosen puts the focus frame on the first file without choosing it:
+    // as in a file manager, the first arrow chooses that file instead of moving past it.
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (!before && arrow && currentIndex().isValid() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        emit fileClicked();
+        return;
+    }
     QListView::keyPressEvent(event);
     const ListedName* after = selectedEntry();
     if (after && after != before)

@@ -7,10 +7,13 @@
 #include "ui/captioned_label_accessible.h"
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
+#include "ui/drive_list_accessible.h"
 #include "ui/file_list.h"
 #include "ui/fonts.h"
 #include "ui/message_box_dialogs.h"
+#include "ui/modified_letter_guard.h"
 #include "ui/program_icon.h"
+#include "ui/scaled_frame_style.h"
 #include "ui/system_places.h"
 #include "ui/tag_field_hints.h"
 #include "ui/twips.h"
@@ -45,7 +48,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
 }
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QRect& geometry) {
-    return Positioned(new QLineEdit(parent), name, geometry);
+    auto* box = Positioned(new QLineEdit(parent), name, geometry);
+    ui::IgnoreModifiedLetters(box);
+    return box;
 }
 
 } // namespace
@@ -69,6 +74,7 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     ui::InsertFontStandIns();
     // Before any control exists: Qt picks a control's accessible interface once, when first asked.
     ui::InstallCaptionedLabelAccessible();
+    ui::InstallDriveListAccessible();
     setFont(ui::LayoutFont());
     BuildControls();
     BuildMenu();
@@ -96,8 +102,15 @@ void frmMP3Player::BuildControls() {
     ui::ShrinkFontToFit(Label9);
     Drive1 = Positioned(new ui::DriveList(Frame1), "Drive1", TwipsRect(120, 360, 2655, 315));
     Drive1->setPlaces(ui::SystemPlaces());
+    ui::IgnoreModifiedLetters(Drive1);
     Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
     File1 = Positioned(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
+    // Draws the lists' frames whole at fractional scales (ui/scaled_frame_style.h); made after the
+    // lists, so deleted after them.
+    auto* listFrames = new ui::ScaledFrameStyle;
+    listFrames->setParent(this);
+    Dir1->setStyle(listFrames);
+    File1->setStyle(listFrames);
     auto* Label7 = MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255),
                              QStringLiteral("Tiempo Total:"), Qt::AlignRight);
     lbTotalTime =
@@ -127,6 +140,7 @@ void frmMP3Player::BuildControls() {
     txtYear = MakeTextBox(Frame2, "txtYear", TwipsRect(1560, 1560, 2295, 285));
     txtComment = MakeTextBox(Frame2, "txtComment", TwipsRect(1560, 1920, 2295, 285));
     Combo1 = Positioned(new QComboBox(Frame2), "Combo1", TwipsRect(1560, 2280, 1215, 315));
+    ui::IgnoreModifiedLetters(Combo1);
     txtGenreCode = MakeTextBox(Frame2, "txtGenreCode", TwipsRect(3000, 2280, 495, 285));
     CmdWriteTag = Positioned(new QPushButton(QStringLiteral("Guardar &Tag"), Frame2), "CmdWriteTag",
                              TwipsRect(1680, 2880, 1215, 615));

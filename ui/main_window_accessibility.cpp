@@ -25,10 +25,10 @@ void Describe(QWidget* control, const QString& name, const QString& description)
 // The tag boxes and Combo1 are named by their caption labels (their buddies), the buttons by their
 // captions, lbTotalTime and lbElapsedTime by their captions followed by the time they show.
 void frmMP3Player::SetAccessibleNames() {
+    // Announced as "Unidad" with the chosen place as its value (ui/drive_list_accessible.h).
     Describe(
         Drive1, QStringLiteral("Unidad"),
-        QStringLiteral(
-            "Unidad: el lugar que se recorre, la carpeta personal, el sistema de archivos u otro disco"));
+        QStringLiteral("El lugar que se recorre: la carpeta personal, el sistema de archivos u otro disco"));
     Drive1->view()->setAccessibleName(QStringLiteral("Unidades"));
     Describe(Dir1, QStringLiteral("Carpetas"),
              QStringLiteral(

@@ -68,6 +68,9 @@ void frmMP3Player::File1_Click() {
     // A code the list has no place for selects nothing.
     if (position >= 0 && position < Combo1->count())
         Combo1->setCurrentIndex(position);
+    // setText leaves the cursor at the end: a field longer than its box would show only its end.
+    for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode})
+        box->setCursorPosition(0);
     tagHints_->MatchFile(record);
 }
 

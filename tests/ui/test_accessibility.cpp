@@ -1,7 +1,9 @@
 #include "ui/about_box.h"
 #include "ui_test_support.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
 
 using test::Harness;
@@ -67,6 +69,7 @@ private slots:
     void windowNames_data();
     void windowNames();
     void timeLabelsCarryTheirCaptions();
+    void driveListNamedWithItsPlaceAsValue();
     void folderListAnnouncesNoHeader();
     void aboutNames();
 
@@ -105,9 +108,9 @@ void AccessibilityTest::windowNames_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("described");
-    // A combo box is named by its value on Linux (the label relation names it), so Drive1 says what
-    // it is for in its description; Combo1's label is Label6, its buddy.
-    QTest::newRow("Drive1") << "Drive1" << QString() << true;
+    // Combo1's label is Label6, its buddy; Drive1 has no caption and a name of its own.
+    QTest::newRow("Drive1") << "Drive1"
+                            << "Unidad" << true;
     QTest::newRow("Dir1") << "Dir1"
                           << "Carpetas" << true;
     QTest::newRow("File1") << "File1"
@@ -156,6 +159,35 @@ void AccessibilityTest::timeLabelsCarryTheirCaptions() {
     QCOMPARE(Accessible(elapsed)->text(QAccessible::Name), QStringLiteral("Tiempo Transcurrido: 00:41"));
     // The caption labels themselves read as they are drawn.
     QCOMPARE(Accessible(h.find<QLabel>("Label7"))->text(QAccessible::Name), QStringLiteral("Tiempo Total:"));
+}
+
+// Qt's combo box answers its entry for the name on Linux; the drive list keeps its own name and
+// says the place chosen as its value, and still offers its list of places.
+void AccessibilityTest::driveListNamedWithItsPlaceAsValue() {
+    Harness h;
+    auto* drives = h.find<QComboBox>("Drive1");
+    QVERIFY(drives->count() >= 2);
+    QAccessibleInterface* iface = Accessible(drives);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Unidad"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("~ (%1)").arg(home_.path()));
+    QVERIFY(!iface->text(QAccessible::Description).isEmpty());
+    drives->setCurrentIndex(drives->findText(QStringLiteral("/")));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("/"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Unidad"));
+
+    QCOMPARE(iface->childCount(), 1);
+    QAccessibleInterface* places = iface->child(0);
+    QVERIFY(places);
+    QCOMPARE(places->object(), drives->view());
+    QCOMPARE(iface->indexOfChild(places), 0);
+    QCOMPARE(places->text(QAccessible::Name), QStringLiteral("Unidades"));
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    QVERIFY(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(drives->view()->isVisible());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!drives->view()->isVisible());
 }
 
 // Qt's tree keeps the hidden header as a child; it must have nothing to say.

@@ -39,6 +39,18 @@ bool MarkedChanged(const QWidget* control) {
            control->parentWidget()->palette().color(QPalette::Base);
 }
 
+// How blue the control is drawn, on average: the change tint comes from the palette's highlight.
+double Blueness(QWidget* control) {
+    const QImage image = control->grab().toImage();
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            sum += pixel.blue() - pixel.red();
+        }
+    return sum / (image.width() * image.height());
+}
+
 // An ID3v2.3 tag with one title frame in ISO-8859-1.
 std::string Id3v2Tag(const std::string& title) {
     return test::Id3v2TitleTag('\0' + title);
@@ -54,6 +66,7 @@ private slots:
     void notStoredAsTyped_data();
     void notStoredAsTyped();
     void changedSinceLoad();
+    void genrePickedFromTheKeyboard();
     void commentTrack();
     void standardGenre_data();
     void standardGenre();
@@ -192,6 +205,44 @@ void TagHintsTest::changedSinceLoad() {
     QTRY_VERIFY(test::ClickFile(files, QStringLiteral("d.mp3")));
     title->setText(QStringLiteral("Nuevo"));
     QCOMPARE(test::ShownTip(title->toolTip()), QStringLiteral("Cambiado: en el archivo está vacío"));
+}
+
+// A genre picked with the keys is the user's pick like one picked with the pointer: marked while
+// it differs from the file, unmarked when the file's own genre comes back, and what a save writes.
+void TagHintsTest::genrePickedFromTheKeyboard() {
+    test::WriteBytes(file("g.mp3"), Trailer("G", "", "", "", "", 3)); // Blues
+    Harness h;
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
+    auto* genre = h.find<QComboBox>("Combo1");
+    genre->setFocus(Qt::TabFocusReason);
+    const double unmarked = Blueness(genre);
+    QVERIFY(!MarkedChanged(genre));
+
+    QTest::keyClick(genre, Qt::Key_R); // type-ahead: the first genre with an R
+    QCOMPARE(genre->currentText(), QStringLiteral("R&b"));
+    QVERIFY(MarkedChanged(genre));
+    QVERIFY2(Blueness(genre) > unmarked + 2, qPrintable(QString::number(Blueness(genre) - unmarked)));
+    QVERIFY(!genre->toolTip().isEmpty());
+
+    QTest::keyClick(genre, Qt::Key_Home);
+    QCOMPARE(genre->currentText(), QStringLiteral("Alternative"));
+    QVERIFY(MarkedChanged(genre));
+    QTest::keyClick(genre, Qt::Key_Down);
+    QTest::keyClick(genre, Qt::Key_Down); // back to the file's genre with the arrows
+    QCOMPARE(genre->currentText(), QStringLiteral("Blues"));
+    QVERIFY(!MarkedChanged(genre));
+    QCOMPARE(Blueness(genre), unmarked);
+    QCOMPARE(genre->toolTip(), QString());
+
+    QTest::keyClick(genre, Qt::Key_Down);
+    QVERIFY(MarkedChanged(genre));
+    const QString picked = genre->currentText();
+    save(h);
+    QVERIFY(h.dialogs->shown.empty());
+    QCOMPARE(int(static_cast<unsigned char>(test::ReadBytes(file("g.mp3")).back())),
+             genre->currentIndex() + 1);
+    QCOMPARE(genre->currentText(), picked);
+    QVERIFY(!MarkedChanged(genre)); // the file now holds it
 }
 
 void TagHintsTest::commentTrack() {

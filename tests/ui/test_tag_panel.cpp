@@ -25,6 +25,7 @@ private slots:
     void loadsTaggedFile();
     void untaggedFileLeavesNothingOfThePrevious();
     void nulPaddedFields();
+    void loadShowsFieldsFromTheirStart();
     void keyboardMoveLoads();
     void genreCodes_data();
     void genreCodes();
@@ -120,6 +121,30 @@ void TagPanelTest::nulPaddedFields() {
     const std::string saved = test::ReadBytes(file("nul.mp3"));
     QCOMPARE(saved.size(), std::size_t(128));
     QCOMPARE(saved, Trailer("Hola", "a", "", "", "fin", 0));
+}
+
+// A field wider than its box shows its beginning, whichever box had the focus or the cursor.
+void TagPanelTest::loadShowsFieldsFromTheirStart() {
+    test::WriteBytes(file("a.mp3"),
+                     Trailer("Concierto para piano y orquest", "Orquesta Sinf\xf3nica de Galicia",
+                             "Grabaciones completas, vol. 1", "1999", "Grabado en directo en el Palau", 5));
+    test::WriteBytes(file("b.mp3"), Trailer("Otro", "", "", "", "", 0));
+    Harness h;
+    auto* files = h.find<ui::FileList>("File1");
+    QVERIFY(test::ClickFile(files, QStringLiteral("b.mp3")));
+    auto* artist = h.find<QLineEdit>("txtArtist");
+    artist->setFocus();
+    artist->setCursorPosition(1);
+    QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
+    QCOMPARE(artist->text(), QStringLiteral("Orquesta Sinfónica de Galicia"));
+    for (const char* name : {"txtTitle", "txtArtist", "txtAlbum", "txtYear", "txtComment", "txtGenreCode"}) {
+        auto* box = h.find<QLineEdit>(name);
+        QVERIFY2(box->cursorPosition() == 0, name);
+        // The first character is in view: the text is not scrolled.
+        const int cursorAt = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        QVERIFY2(cursorAt >= 0 && cursorAt <= 8,
+                 qPrintable(QStringLiteral("%1 at %2").arg(name).arg(cursorAt)));
+    }
 }
 
 void TagPanelTest::keyboardMoveLoads() {

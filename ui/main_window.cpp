@@ -75,6 +75,7 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     SetTabOrder();
     SetAccessibleNames();
     ConnectHandlers();
+    AcceptPathDrops();
     Timer1->start();
     Form_Load();
     PlaceAtScreenCentre();

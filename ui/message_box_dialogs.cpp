@@ -18,6 +18,8 @@ bool MessageBoxDialogs::AskYesNo(QWidget* parent, const QString& title, const QS
 
 void MessageBoxDialogs::ShowCritical(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    // The texts name files and folders: their names are shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QWidget>
+#include <QWindow>
 
 namespace playback {
 namespace {
@@ -39,10 +40,18 @@ MprisService::~MprisService() {
     }
 }
 
+// The frame is painted when the window system first exposes the window, whichever of its widgets
+// draws it; the window's own handle exists once it is shown.
 bool MprisService::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window && event->type() == QEvent::Paint) {
+    if (watched == &window && event->type() == QEvent::Show) {
         window.removeEventFilter(this);
-        // After the frame is out: the bus is spoken to from the next turn of the event loop.
+        if (QWindow* handle = window.windowHandle()) {
+            handle->installEventFilter(this);
+        }
+    } else if (auto* handle = qobject_cast<QWindow*>(watched);
+               handle && event->type() == QEvent::Expose && handle->isExposed()) {
+        handle->removeEventFilter(this);
+        // The frame is drawn once this event is handled: the bus is spoken to on the next turn.
         QMetaObject::invokeMethod(this, &MprisService::Register, Qt::QueuedConnection);
     }
     return false;

@@ -332,6 +332,9 @@ void OpenPathTest::textStillDropsIntoTextBoxes() {
                           Qt::NoModifier);
     QApplication::sendEvent(h.find<QLineEdit>("txtTitle"), &enter);
     QVERIFY(enter.isAccepted());
+    // Qt keeps the widget a drag entered until the drag leaves it.
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(h.find<QLineEdit>("txtTitle"), &leave);
 }
 
 void OpenPathTest::noDropWhileMessageIsUp() {

@@ -39,6 +39,8 @@ std::error_code CheckReadable(const fs::path& file) {
 } // namespace
 
 void frmMP3Player::ShowCommandLinePath(const std::string& argument) {
+    if (argument.empty())
+        return; // a launcher's empty field code: nothing was given
     const std::optional<fs::path> path = ui::PathFromArgument(argument);
     if (!path) {
         ShowPathFailureLater(QString::fromUtf8(argument), QStringLiteral("no es un archivo de este equipo"));

@@ -10,6 +10,15 @@ private slots:
     void missingPathGivenIsTold();
 
 private:
+    // The program as a user's session starts it: in the X server, with a home folder of its own.
+    static void Start(QProcess& program, const QTemporaryDir& home, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(MP3_PROGRAM), arguments);
+    }
     // Runs xdotool, bounded in time; the output's first line (a window id for "search").
     static QString XDoTool(const QStringList& arguments) {
         QProcess tool;
@@ -30,12 +39,7 @@ void SmokeTest::startsAndEndsAfterConfirmation() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(MP3_PROGRAM), QStringList());
+    Start(program, home, {});
     QVERIFY(program.waitForStarted());
 
     const QString window = WaitForWindow(QStringLiteral("Reproductor MP3"));
@@ -66,12 +70,7 @@ void SmokeTest::missingPathGivenIsTold() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(MP3_PROGRAM), {home.filePath(QStringLiteral("no existe.mp3"))});
+    Start(program, home, {home.filePath(QStringLiteral("no existe.mp3"))});
     QVERIFY(program.waitForStarted());
     const QString box = WaitForWindow(QStringLiteral("Ruta no disponible"));
     const QString window = WaitForWindow(QStringLiteral("Reproductor MP3"));

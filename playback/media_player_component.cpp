@@ -7,6 +7,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace playback {
@@ -29,6 +31,14 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     connect(controls, &PlayerControls::SeekRequested, this, &MediaPlayerComponent::Controls_SeekRequested);
     connect(controls, &PlayerControls::VolumeChanged, this, &MediaPlayerComponent::Controls_VolumeChanged);
     connect(controls, &PlayerControls::MutedChanged, this, &MediaPlayerComponent::Controls_MutedChanged);
+    // What the remote control is told of the controls' own requests.
+    connect(controls, &PlayerControls::VolumeChanged, this, &PlayerComponent::VolumeChanged);
+    connect(controls, &PlayerControls::SeekRequested, this,
+            [this](qint64 milliseconds) { emit Seeked(static_cast<double>(milliseconds) / 1000.0); });
+    connect(controls, &PlayerControls::StopRequested, this, [this] {
+        stopped = true;
+        ShowPlayingState();
+    });
 }
 
 MediaPlayerComponent::~MediaPlayerComponent() = default;
@@ -78,6 +88,71 @@ double MediaPlayerComponent::PositionSeconds() const {
     return openState != Open ? 0.0 : static_cast<double>(backEnd->Position()) / 1000.0;
 }
 
+PlayState MediaPlayerComponent::PlayingState() const {
+    if (openState != Open || stopped) {
+        return PlayState::Stopped;
+    }
+    return controls->Playing() ? PlayState::Playing : PlayState::Paused;
+}
+
+void MediaPlayerComponent::Play() {
+    if (PlayingState() != PlayState::Playing) {
+        PlayPause();
+    }
+}
+
+void MediaPlayerComponent::Pause() {
+    if (PlayingState() == PlayState::Playing) {
+        PlayPause();
+    }
+}
+
+void MediaPlayerComponent::PlayPause() {
+    if (openState == Open) {
+        Controls_PlayPauseRequested();
+    }
+}
+
+void MediaPlayerComponent::Stop() {
+    if (openState == Open) {
+        Controls_StopRequested();
+        stopped = true;
+        ShowPlayingState();
+    }
+}
+
+void MediaPlayerComponent::SeekTo(double seconds) {
+    if (openState != Open) {
+        return;
+    }
+    qint64 milliseconds = std::max<qint64>(std::llround(seconds * 1000.0), 0);
+    if (const qint64 end = backEnd->Duration(); end > 0) {
+        milliseconds = std::min(milliseconds, end);
+    }
+    Controls_SeekRequested(milliseconds);
+    controls->SetPosition(milliseconds);
+    emit Seeked(static_cast<double>(milliseconds) / 1000.0);
+}
+
+int MediaPlayerComponent::Volume() const {
+    return controls->Volume();
+}
+
+void MediaPlayerComponent::SetVolume(int percent) {
+    controls->SetVolume(std::clamp(percent, 0, 100));
+}
+
+std::filesystem::path MediaPlayerComponent::OpenFileName() const {
+    return openState == Open ? openPath : std::filesystem::path();
+}
+
+void MediaPlayerComponent::ShowPlayingState() {
+    if (const PlayState state = PlayingState(); state != shownState) {
+        shownState = state;
+        emit PlayingStateChanged();
+    }
+}
+
 bool MediaPlayerComponent::EnsureBackEnd() {
     if (!backEnd) {
         if (PlayerBackEndFactory* factory = LoadBackEndModule(backEndLocations)) {
@@ -99,7 +174,9 @@ void MediaPlayerComponent::ChangeOpenState(OpenState next) {
     controls->SetOpen(open);
     controls->SetDuration(open ? backEnd->Duration() : 0);
     controls->SetPosition(0);
+    stopped = false;
     emit OpenStateChanged(previous, next);
+    ShowPlayingState();
 }
 
 // A file given up returns the component to Closed first; the box follows once the caller's
@@ -152,6 +229,7 @@ void MediaPlayerComponent::BackEnd_Failed(FailureReason reason) {
 void MediaPlayerComponent::BackEnd_DurationChanged(qint64 milliseconds) {
     if (openState == Open) {
         controls->SetDuration(milliseconds);
+        emit DurationChanged();
     }
 }
 
@@ -163,6 +241,10 @@ void MediaPlayerComponent::BackEnd_PositionChanged(qint64 milliseconds) {
 
 void MediaPlayerComponent::BackEnd_PlayingChanged(bool playing) {
     controls->SetPlaying(playing);
+    if (playing) {
+        stopped = false;
+    }
+    ShowPlayingState();
 }
 
 } // namespace playback

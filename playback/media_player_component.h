@@ -32,7 +32,19 @@ public:
     double DurationSeconds() const override;
     double PositionSeconds() const override;
 
+    PlayState PlayingState() const override;
+    void Play() override;
+    void Pause() override;
+    void PlayPause() override;
+    void Stop() override;
+    void SeekTo(double seconds) override;
+    int Volume() const override;
+    void SetVolume(int percent) override;
+    std::filesystem::path OpenFileName() const override;
+
 private:
+    void ShowPlayingState();
+
     bool EnsureBackEnd();
     void ChangeOpenState(OpenState next);
     void Fail(FailureReason reason);
@@ -55,6 +67,8 @@ private:
     std::filesystem::path openPath; // what the user gave, for the failure box
     OpenState openState = Closed;
     bool autoStart = true;
+    bool stopped = false;                      // a stop was asked since the file last played
+    PlayState shownState = PlayState::Stopped; // as last told by PlayingStateChanged
 };
 
 } // namespace playback

@@ -13,6 +13,9 @@ enum OpenState : int {
     Open = 2,    // the file is loaded and its duration is known
 };
 
+// What the open file is doing; Stopped also while nothing is open.
+enum class PlayState { Stopped, Paused, Playing };
+
 // The media player as the window sees it: the area it embeds, and the operations it drives.
 class PlayerComponent : public QWidget {
     Q_OBJECT
@@ -24,9 +27,25 @@ public:
     virtual double DurationSeconds() const = 0;                      // 0 when nothing is open
     virtual double PositionSeconds() const = 0;                      // 0 when nothing is open
 
+    // The remote control (MPRIS): the requests the component's own controls make, shown on them.
+    // Each does nothing while no file is open, except the volume.
+    virtual PlayState PlayingState() const = 0;
+    virtual void Play() = 0;
+    virtual void Pause() = 0;
+    virtual void PlayPause() = 0;
+    virtual void Stop() = 0;
+    virtual void SeekTo(double seconds) = 0; // clamped to the file
+    virtual int Volume() const = 0;          // percent, 0 to 100
+    virtual void SetVolume(int percent) = 0;
+    virtual std::filesystem::path OpenFileName() const = 0; // empty unless a file is open
+
 signals:
     // Raised on every real change of the open state, failures included.
     void OpenStateChanged(int previousState, int newState);
+    void PlayingStateChanged();
+    void VolumeChanged(int percent);
+    void DurationChanged();      // of the open file, once it is open
+    void Seeked(double seconds); // the position jumped: the seek bar or SeekTo
 };
 
 } // namespace playback

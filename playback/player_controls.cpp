@@ -219,6 +219,10 @@ int PlayerControls::Volume() const {
     return volume->value();
 }
 
+void PlayerControls::SetVolume(int percent) {
+    volume->setValue(percent);
+}
+
 bool PlayerControls::Muted() const {
     return mute->isChecked();
 }

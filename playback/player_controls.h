@@ -22,8 +22,10 @@ public:
     void SetDuration(qint64 milliseconds);
     void SetPosition(qint64 milliseconds);
 
-    int Volume() const; // percent
+    int Volume() const;          // percent
+    void SetVolume(int percent); // as if the user had moved the volume bar
     bool Muted() const;
+    bool Playing() const { return playing; }
 
 signals:
     void PlayPauseRequested();

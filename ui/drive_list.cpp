@@ -7,6 +7,13 @@
 #include <algorithm>
 
 namespace ui {
+namespace {
+
+bool Holds(const std::filesystem::path& top, const std::filesystem::path& folder) {
+    return std::mismatch(top.begin(), top.end(), folder.begin(), folder.end()).first == top.end();
+}
+
+} // namespace
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::driveChanged);
@@ -46,10 +53,26 @@ void DriveList::rememberFolder(const std::filesystem::path& folder) {
     if (currentIndex() < 0)
         return;
     Entry& entry = entries_[currentIndex()];
-    const auto [topEnd, folderAt] =
-        std::mismatch(entry.place.top.begin(), entry.place.top.end(), folder.begin(), folder.end());
-    if (topEnd == entry.place.top.end())
+    if (Holds(entry.place.top, folder))
         entry.lastFolder = folder;
+}
+
+bool DriveList::choosePlaceHolding(const std::filesystem::path& folder) {
+    int chosen = -1;
+    std::ptrdiff_t chosenDepth = -1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::filesystem::path& top = entries_[i].place.top;
+        const std::ptrdiff_t depth = std::distance(top.begin(), top.end());
+        if (Holds(top, folder) && depth > chosenDepth) {
+            chosen = static_cast<int>(i);
+            chosenDepth = depth;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(chosen);
+    return true;
 }
 
 } // namespace ui

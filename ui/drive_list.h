@@ -30,6 +30,9 @@ public:
     std::filesystem::path currentTop() const;
     // Records `folder` as the chosen place's current folder when it lies inside that place.
     void rememberFolder(const std::filesystem::path& folder);
+    // Chooses, without a change signal, the place that holds `folder` most closely (a volume
+    // mounted inside the home folder before the home folder); false when none holds it.
+    bool choosePlaceHolding(const std::filesystem::path& folder);
 
 signals:
     void driveChanged();

@@ -99,6 +99,16 @@ void FileList::setFolder(const std::filesystem::path& folder, std::vector<Listed
     verticalScrollBar()->setValue(keptScroll);
 }
 
+bool FileList::selectFile(const std::filesystem::path& name) {
+    const int row = model_->rowOf(name);
+    if (row < 0)
+        return false;
+    const QModelIndex index = model_->index(row);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+    return true;
+}
+
 void FileList::keyPressEvent(QKeyEvent* event) {
     // Arrows, Home, End, page keys and Space all end in a newly selected file.
     const ListedName* before = selectedEntry();

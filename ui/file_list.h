@@ -31,6 +31,9 @@ public:
     // Lists `files`, read from `folder`. For another folder nothing is selected afterwards; for the
     // one shown (read again), the selected file stays selected while it is still listed.
     void setFolder(const std::filesystem::path& folder, std::vector<ListedName> files);
+    // Selects the listed file `name` (native, without folder) as a click would, but without
+    // raising fileClicked(); false when it is not listed.
+    bool selectFile(const std::filesystem::path& name);
 
 signals:
     void fileClicked();

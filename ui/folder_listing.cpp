@@ -15,15 +15,6 @@ bool IsHidden(const std::string& name) {
     return !name.empty() && name.front() == '.';
 }
 
-bool HasMp3Extension(const std::string& name) {
-    constexpr std::string_view Extension = ".mp3";
-    if (name.size() < Extension.size())
-        return false;
-    return std::equal(
-        Extension.begin(), Extension.end(), name.end() - Extension.size(),
-        [](char wanted, char c) { return wanted == (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
-}
-
 // Case-insensitive, numbers compared by value ("Pista 2" before "Pista 10"), as file managers sort.
 QCollator NaturalCollator() {
     // The C locale's collator knows no natural order; the program speaks Spanish, so sort as Spanish.
@@ -56,6 +47,15 @@ void SortNaturally(std::vector<ListedName>& names, const QCollator& collator) {
 }
 
 } // namespace
+
+bool HasMp3Extension(const std::string& name) {
+    constexpr std::string_view Extension = ".mp3";
+    if (name.size() < Extension.size())
+        return false;
+    return std::equal(
+        Extension.begin(), Extension.end(), name.end() - Extension.size(),
+        [](char wanted, char c) { return wanted == (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
+}
 
 QString DisplayText(const fs::path& native) {
     return QFile::decodeName(QByteArray::fromStdString(native.native()));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct FolderContents {
 
 // Reads `folder` once; nullopt, with `error` set, when it cannot be opened and listed.
 std::optional<FolderContents> ReadFolder(const std::filesystem::path& folder, std::error_code& error);
+
+// True for a name that ends in ".mp3", letter case ignored.
+bool HasMp3Extension(const std::string& name);
 
 // Text for a native name; bytes that are not valid UTF-8 show as replacement characters.
 QString DisplayText(const std::filesystem::path& native);

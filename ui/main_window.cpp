@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 
 #include "playback/media_player_component.h"
+#include "playback/mpris_service.h"
 #include "playback/playback_panel.h"
 #include "ui/captioned_label_accessible.h"
 #include "ui/directory_list.h"
@@ -81,6 +82,7 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     SetTabOrder();
     SetAccessibleNames();
     ConnectHandlers();
+    AcceptPathDrops();
     Timer1->start();
     Form_Load();
     PlaceAtScreenCentre();
@@ -199,6 +201,8 @@ void frmMP3Player::ConnectHandlers() {
     new playback::PlaybackPanel(*MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
                                 {state_.CurrentPath, state_.PlayerOpen, state_.Minutes, state_.Seconds},
                                 this);
+    // Media keys and the desktop's sound menu reach the player through its remote control.
+    new playback::MprisService(*MediaPlayer1, *this, this);
 }
 
 void frmMP3Player::PlaceAtScreenCentre() {

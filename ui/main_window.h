@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
 class QTimer;
 
@@ -35,6 +38,8 @@ class TagFieldHints;
 //   main_window_browser.cpp       Drive1_Change, Dir1_Change, Dir1_OpenFailed
 //   main_window_tag_panel.cpp     ClearTagFields, File1_Click, Combo1_Click, CmdWriteTag_Click
 //   main_window_accessibility.cpp SetAccessibleNames: what screen readers announce
+//   main_window_open_path.cpp     ShowCommandLinePath, Form_DragOver, Form_DragDrop, ShowPath: a
+//                                 path from the command line or a drop shown in the browser
 // What the panel's boxes tell of a save (warning signs, change tints, tooltips) is ui/tag_field_hints.h.
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
@@ -48,6 +53,11 @@ public:
 
     ui::WindowState& State() { return state_; }
     const ui::WindowState& State() const { return state_; }
+
+    // Shows the MP3 file or folder that a command-line argument names (a path, relative to the
+    // working folder, or a file:// URI) as if the user had walked there; when it cannot, a
+    // message says why once the window is up.
+    void ShowCommandLinePath(const std::string& argument);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +75,13 @@ private:
     bool Form_Unload(); // true when the user confirmed the end of the program
     void MnuAcercade_Click();
     void MnuSalir_Click();
+
+    void AcceptPathDrops();
+    bool Form_DragOver(const QMimeData& data); // true when the drag holds something to show
+    void Form_DragDrop(const QMimeData& data);
+    // Walks the browser to a folder or an MP3 file and loads the file's tag; why not, otherwise.
+    std::optional<QString> ShowPath(const std::filesystem::path& path);
+    void ShowPathFailureLater(const QString& shownPath, const QString& reason);
 
     void Drive1_Change();
     void Dir1_Change();

@@ -7,8 +7,18 @@ class SmokeTest : public QObject {
     Q_OBJECT
 private slots:
     void startsAndEndsAfterConfirmation();
+    void missingPathGivenIsTold();
 
 private:
+    // The program as a user's session starts it: in the X server, with a home folder of its own.
+    static void Start(QProcess& program, const QTemporaryDir& home, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(MP3_PROGRAM), arguments);
+    }
     // Runs xdotool, bounded in time; the output's first line (a window id for "search").
     static QString XDoTool(const QStringList& arguments) {
         QProcess tool;
@@ -29,12 +39,7 @@ void SmokeTest::startsAndEndsAfterConfirmation() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(MP3_PROGRAM), QStringList());
+    Start(program, home, {});
     QVERIFY(program.waitForStarted());
 
     const QString window = WaitForWindow(QStringLiteral("Reproductor MP3"));
@@ -58,6 +63,21 @@ void SmokeTest::startsAndEndsAfterConfirmation() {
     }
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+}
+
+// The path reaches the window from the command line; its message comes over the started window.
+void SmokeTest::missingPathGivenIsTold() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess program;
+    Start(program, home, {home.filePath(QStringLiteral("no existe.mp3"))});
+    QVERIFY(program.waitForStarted());
+    const QString box = WaitForWindow(QStringLiteral("Ruta no disponible"));
+    const QString window = WaitForWindow(QStringLiteral("Reproductor MP3"));
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(!box.isEmpty(), "no message about the missing path");
+    QVERIFY2(!window.isEmpty(), "the main window did not map");
 }
 
 QTEST_GUILESS_MAIN(SmokeTest)

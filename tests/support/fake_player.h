@@ -2,12 +2,13 @@
 
 #include "playback/player_component.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace test {
 
-// Records what is asked of the player and answers with the times a test sets.
+// Records what is asked of the player and answers with the times and states a test sets.
 class FakePlayer final : public playback::PlayerComponent {
 public:
     using PlayerComponent::PlayerComponent;
@@ -20,9 +21,44 @@ public:
     double DurationSeconds() const override { return duration; }
     double PositionSeconds() const override { return position; }
 
+    playback::PlayState PlayingState() const override { return state; }
+    void Play() override { calls.push_back("Play"); }
+    void Pause() override { calls.push_back("Pause"); }
+    void PlayPause() override { calls.push_back("PlayPause"); }
+    void Stop() override { calls.push_back("Stop"); }
+    void SeekTo(double seconds) override {
+        calls.push_back("SeekTo:" + std::to_string(static_cast<long long>(seconds * 1000.0)));
+        position = seconds;
+        emit Seeked(seconds);
+    }
+    int Volume() const override { return volume; }
+    void SetVolume(int percent) override {
+        volume = std::clamp(percent, 0, 100);
+        emit VolumeChanged(volume);
+    }
+    std::filesystem::path OpenFileName() const override { return openFile; }
+
+    // As the real component tells of a file it opened (or closed, with an empty path).
+    void ShowOpen(const std::filesystem::path& path, double seconds) {
+        openFile = path;
+        duration = seconds;
+        position = 0.0;
+        state = path.empty() ? playback::PlayState::Stopped : playback::PlayState::Paused;
+        emit OpenStateChanged(path.empty() ? playback::Open : playback::Opening,
+                              path.empty() ? playback::Closed : playback::Open);
+        emit PlayingStateChanged();
+    }
+    void ShowState(playback::PlayState next) {
+        state = next;
+        emit PlayingStateChanged();
+    }
+
     std::vector<std::string> calls;
     double duration = 0.0;
     double position = 0.0;
+    int volume = 100;
+    playback::PlayState state = playback::PlayState::Stopped;
+    std::filesystem::path openFile;
 };
 
 } // namespace test

@@ -1,0 +1,196 @@
+#include "playback/mpris_player_adaptor.h"
+
+#include "playback/player_component.h"
+#include "tag/trailer.h"
+
+#include <QDBusMessage>
+#include <QFile>
+#include <QUrl>
+
+#include <cmath>
+#include <optional>
+
+namespace playback {
+namespace {
+
+const QString ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+constexpr double MicrosecondsPerSecond = 1e6;
+
+// A tag field as shown: up to a NUL, without the blanks that pad it.
+QString FieldText(const std::u16string& field) {
+    std::u16string_view text(field);
+    text = text.substr(0, text.find(u'\0'));
+    const auto end = text.find_last_not_of(u' ');
+    text = text.substr(0, end == std::u16string_view::npos ? 0 : end + 1);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString NativeText(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+} // namespace
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(PlayerComponent& player, QDBusConnection connection, QObject* exported)
+    : QDBusAbstractAdaptor(exported), player(player), connection(std::move(connection)) {
+    connect(&player, &PlayerComponent::OpenStateChanged, this, &MprisPlayerAdaptor::Player_OpenStateChanged);
+    connect(&player, &PlayerComponent::PlayingStateChanged, this, &MprisPlayerAdaptor::TellChanges);
+    connect(&player, &PlayerComponent::VolumeChanged, this, &MprisPlayerAdaptor::TellChanges);
+    connect(&player, &PlayerComponent::DurationChanged, this, &MprisPlayerAdaptor::TellChanges);
+    connect(&player, &PlayerComponent::Seeked, this,
+            [this](double seconds) { emit Seeked(std::llround(seconds * MicrosecondsPerSecond)); });
+    ReadTrack();
+    shown = Current();
+}
+
+QString MprisPlayerAdaptor::playbackStatus() const {
+    switch (player.PlayingState()) {
+    case PlayState::Playing:
+        return QStringLiteral("Playing");
+    case PlayState::Paused:
+        return QStringLiteral("Paused");
+    case PlayState::Stopped:
+        break;
+    }
+    return QStringLiteral("Stopped");
+}
+
+QVariantMap MprisPlayerAdaptor::metadata() const {
+    if (!fileOpen()) {
+        return {};
+    }
+    QVariantMap data{
+        {QStringLiteral("mpris:trackid"),
+         QVariant::fromValue(
+             QDBusObjectPath(QStringLiteral("/io/github/dorsk/ReproductorMP3/track/%1").arg(trackNumber)))},
+        {QStringLiteral("mpris:length"),
+         qlonglong(std::llround(player.DurationSeconds() * MicrosecondsPerSecond))},
+        {QStringLiteral("xesam:url"), url},
+        {QStringLiteral("xesam:title"), title},
+    };
+    if (!artist.isEmpty()) {
+        data.insert(QStringLiteral("xesam:artist"), QStringList{artist});
+    }
+    if (!album.isEmpty()) {
+        data.insert(QStringLiteral("xesam:album"), album);
+    }
+    return data;
+}
+
+double MprisPlayerAdaptor::volume() const {
+    return player.Volume() / 100.0;
+}
+
+void MprisPlayerAdaptor::setVolume(double volume) {
+    if (std::isfinite(volume)) {
+        player.SetVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100.0)));
+    }
+}
+
+qlonglong MprisPlayerAdaptor::position() const {
+    return std::llround(player.PositionSeconds() * MicrosecondsPerSecond);
+}
+
+bool MprisPlayerAdaptor::fileOpen() const {
+    return !player.OpenFileName().empty();
+}
+
+void MprisPlayerAdaptor::Play() {
+    player.Play();
+}
+
+void MprisPlayerAdaptor::Pause() {
+    player.Pause();
+}
+
+void MprisPlayerAdaptor::PlayPause() {
+    player.PlayPause();
+}
+
+void MprisPlayerAdaptor::Stop() {
+    player.Stop();
+}
+
+// A position past the end would start the next track; there is none, so nothing happens.
+void MprisPlayerAdaptor::Seek(qlonglong Offset) {
+    if (!fileOpen()) {
+        return;
+    }
+    const double target =
+        std::max(0.0, player.PositionSeconds() + static_cast<double>(Offset) / MicrosecondsPerSecond);
+    if (target <= player.DurationSeconds()) {
+        player.SeekTo(target);
+    }
+}
+
+// Only for the track still open, and within it.
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
+    if (!fileOpen() ||
+        TrackId != metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>()) {
+        return;
+    }
+    const double seconds = static_cast<double>(Position) / MicrosecondsPerSecond;
+    if (Position >= 0 && seconds <= player.DurationSeconds()) {
+        player.SeekTo(seconds);
+    }
+}
+
+MprisPlayerAdaptor::Shown MprisPlayerAdaptor::Current() const {
+    return {playbackStatus(), metadata(), volume(), fileOpen()};
+}
+
+void MprisPlayerAdaptor::Player_OpenStateChanged() {
+    ReadTrack();
+    TellChanges();
+}
+
+// The tag is read once, when the file opens; no save can change it while the player holds it.
+void MprisPlayerAdaptor::ReadTrack() {
+    const std::filesystem::path file = player.OpenFileName();
+    title.clear();
+    artist.clear();
+    album.clear();
+    url.clear();
+    if (!file.empty()) {
+        ++trackNumber;
+        url = QString::fromLatin1(QUrl::fromLocalFile(NativeText(file)).toEncoded(QUrl::FullyEncoded));
+        if (const std::optional<tag::TagRecord> record = tag::ReadTrailer(file)) {
+            title = FieldText(record->Title);
+            artist = FieldText(record->Artist);
+            album = FieldText(record->Album);
+        }
+        // Without a title the sound menu shows the file's name.
+        if (title.isEmpty()) {
+            title = NativeText(file.filename());
+        }
+    }
+}
+
+void MprisPlayerAdaptor::TellChanges() {
+    const Shown now = Current();
+    QVariantMap changed;
+    if (now.status != shown.status) {
+        changed.insert(QStringLiteral("PlaybackStatus"), now.status);
+    }
+    if (now.metadata != shown.metadata) {
+        changed.insert(QStringLiteral("Metadata"), now.metadata);
+    }
+    if (now.volume != shown.volume) {
+        changed.insert(QStringLiteral("Volume"), now.volume);
+    }
+    if (now.open != shown.open) {
+        for (const char* name : {"CanPlay", "CanPause", "CanSeek"}) {
+            changed.insert(QLatin1String(name), now.open);
+        }
+    }
+    shown = now;
+    if (changed.isEmpty()) {
+        return;
+    }
+    QDBusMessage signal = QDBusMessage::createSignal(
+        ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+    signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
+    connection.send(signal);
+}
+
+} // namespace playback

@@ -1,0 +1,86 @@
+#include "playback/mpris_service.h"
+
+#include "playback/mpris_player_adaptor.h"
+#include "playback/mpris_root_adaptor.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QEvent>
+#include <QFileInfo>
+#include <QWidget>
+#include <QWindow>
+
+namespace playback {
+namespace {
+
+const QString ServiceName = QStringLiteral("org.mpris.MediaPlayer2.reproductor_mp3");
+const QString ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+// A session has its bus in the environment or at the runtime folder's well-known place. Without
+// either libdbus would start a bus of its own (autolaunch), which no desktop program would see.
+bool SessionBusExists() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return true;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
+}
+
+} // namespace
+
+MprisService::MprisService(PlayerComponent& player, QWidget& window, QObject* parent)
+    : QObject(parent), player(player), window(window) {
+    window.installEventFilter(this);
+}
+
+MprisService::~MprisService() {
+    if (!connectionName.isEmpty()) {
+        QDBusConnection::disconnectFromBus(connectionName); // the bus frees the name with it
+    }
+}
+
+// The frame is painted when the window system first exposes the window, whichever of its widgets
+// draws it; the window's own handle exists once it is shown.
+bool MprisService::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window && event->type() == QEvent::Show) {
+        window.removeEventFilter(this);
+        if (QWindow* handle = window.windowHandle()) {
+            handle->installEventFilter(this);
+        }
+    } else if (auto* handle = qobject_cast<QWindow*>(watched);
+               handle && event->type() == QEvent::Expose && handle->isExposed()) {
+        handle->removeEventFilter(this);
+        // The frame is drawn once this event is handled: the bus is spoken to on the next turn.
+        QMetaObject::invokeMethod(this, &MprisService::Register, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void MprisService::Register() {
+    if (!SessionBusExists()) {
+        return;
+    }
+    const QString name = QStringLiteral("mpris-%1").arg(reinterpret_cast<quintptr>(this));
+    QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    if (!connection.isConnected()) {
+        QDBusConnection::disconnectFromBus(name);
+        return;
+    }
+    connectionName = name;
+    auto* exported = new QObject(this);
+    new MprisRootAdaptor(window, exported);
+    new MprisPlayerAdaptor(player, connection, exported);
+    if (!connection.registerObject(ObjectPath, exported, QDBusConnection::ExportAdaptors)) {
+        return;
+    }
+    for (const QString& candidate :
+         {ServiceName, ServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid())}) {
+        if (connection.registerService(candidate)) {
+            busName = candidate;
+            return;
+        }
+    }
+}
+
+} // namespace playback

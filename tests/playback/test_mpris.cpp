@@ -1,0 +1,296 @@
+#include "playback/media_player_component.h"
+#include "playback/mpris_service.h"
+#include "tests/support/fake_player.h"
+#include "tests/support/trailer_bytes.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString Name = QStringLiteral("org.mpris.MediaPlayer2.reproductor_mp3");
+const QString Path = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString Root = QStringLiteral("org.mpris.MediaPlayer2");
+const QString Player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+constexpr int Patience = 15000; // ms; the back end may be slow to start on a loaded machine
+
+} // namespace
+
+// A client with a connection of its own, as a sound menu or playerctl is.
+class BusClient : public QObject {
+    Q_OBJECT
+public:
+    BusClient()
+        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"))) {}
+    ~BusClient() override { QDBusConnection::disconnectFromBus(QStringLiteral("client")); }
+
+    bool Watch(const QString& service) {
+        return connection.connect(service, Path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                  QStringLiteral("PropertiesChanged"), this,
+                                  SLOT(PropertiesChanged(QString, QVariantMap, QStringList))) &&
+               connection.connect(service, Path, Player, QStringLiteral("Seeked"), this,
+                                  SLOT(Seeked(qlonglong)));
+    }
+    bool Registered(const QString& service) const {
+        return connection.interface()->isServiceRegistered(service).value();
+    }
+    // The answer comes from this thread's event loop, so the call keeps it turning.
+    QDBusMessage Call(const QString& service, const QString& interface, const QString& method,
+                      const QVariantList& arguments = {}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, Path, interface, method);
+        call.setArguments(arguments);
+        return connection.call(call, QDBus::BlockWithGui, 5000);
+    }
+    QVariant Get(const QString& service, const QString& interface, const QString& property) {
+        const QDBusMessage reply = Call(service, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                        QStringLiteral("Get"), {interface, property});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().front().value<QDBusVariant>().variant();
+    }
+    QVariantMap Metadata(const QString& service) {
+        return qdbus_cast<QVariantMap>(
+            Get(service, Player, QStringLiteral("Metadata")).value<QDBusArgument>());
+    }
+    bool Changed(const QString& property, const QVariant& value = {}) const {
+        return std::any_of(changes.begin(), changes.end(), [&](const QVariantMap& changed) {
+            return changed.contains(property) && (!value.isValid() || changed.value(property) == value);
+        });
+    }
+
+    QDBusConnection connection;
+    QList<QVariantMap> changes; // of the Player interface
+    QList<qlonglong> seeks;
+
+public slots:
+    void PropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&) {
+        if (interface == Player)
+            changes << changed;
+    }
+    void Seeked(qlonglong position) { seeks << position; }
+};
+
+// A window with a player in it and its remote control.
+template <typename Component> struct Remote {
+    QWidget window;
+    Component* player = new Component(&window);
+    playback::MprisService service{*player, window};
+
+    bool Show() {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
+
+class MprisTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void registersAfterTheFirstFrame();
+    void rootInterface();
+    void metadataOfTheOpenFile();
+    void sharesStateWithTheControls();
+    void noSessionBus();
+
+private:
+    QTemporaryDir dir_;
+    fs::path tagged_;
+};
+
+void MprisTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.dorsk.ReproductorMP3"));
+    tagged_ = fs::path(dir_.path().toStdString()) / "tono con etiqueta.mp3";
+    test::WriteBytes(tagged_, test::ReadBytes(fs::path(MP3_FIXTURE_DIR) / "tone-3s.mp3") +
+                                  test::Trailer("Canci\xf3n de prueba", "Artista", "\xc1lbum"));
+}
+
+void MprisTest::registersAfterTheFirstFrame() {
+    BusClient client;
+    Remote<test::FakePlayer> first;
+    QTest::qWait(50);
+    QVERIFY(first.service.BusName().isEmpty());
+    QVERIFY(!client.Registered(Name));
+    QVERIFY(first.Show());
+    QTRY_COMPARE(first.service.BusName(), Name);
+    QVERIFY(client.Registered(Name));
+
+    // A second copy of the player takes a name of its own.
+    Remote<test::FakePlayer> second;
+    QVERIFY(second.Show());
+    const QString instance = Name + QStringLiteral(".instance%1").arg(::getpid());
+    QTRY_COMPARE(second.service.BusName(), instance);
+    QVERIFY(client.Registered(instance));
+}
+
+void MprisTest::rootInterface() {
+    BusClient client;
+    Remote<test::FakePlayer> remote;
+    QVERIFY(remote.Show());
+    QTRY_VERIFY(client.Registered(Name));
+    QCOMPARE(client.Get(Name, Root, QStringLiteral("Identity")).toString(),
+             QStringLiteral("Reproductor MP3"));
+    QCOMPARE(client.Get(Name, Root, QStringLiteral("DesktopEntry")).toString(),
+             QStringLiteral("io.github.dorsk.ReproductorMP3"));
+    QCOMPARE(client.Get(Name, Root, QStringLiteral("CanRaise")), QVariant(true));
+    QCOMPARE(client.Get(Name, Root, QStringLiteral("CanQuit")), QVariant(false)); // closing asks first
+    remote.window.hide();
+    client.Call(Name, Root, QStringLiteral("Raise"));
+    QTRY_VERIFY(remote.window.isVisible());
+    // Quit does nothing: the window is still there.
+    client.Call(Name, Root, QStringLiteral("Quit"));
+    QVERIFY(remote.window.isVisible());
+}
+
+void MprisTest::metadataOfTheOpenFile() {
+    BusClient client;
+    Remote<test::FakePlayer> remote;
+    QVERIFY(remote.Show());
+    QTRY_VERIFY(client.Registered(Name));
+    QVERIFY(client.Watch(Name));
+    QVERIFY(client.Metadata(Name).isEmpty());
+    QCOMPARE(client.Get(Name, Player, QStringLiteral("CanPlay")), QVariant(false));
+
+    remote.player->ShowOpen(tagged_, 3.0);
+    QTRY_VERIFY(client.Changed(QStringLiteral("Metadata")));
+    QVERIFY(client.Changed(QStringLiteral("CanPlay"), true));
+    QVERIFY(client.Changed(QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")));
+    const QVariantMap metadata = client.Metadata(Name);
+    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Canción de prueba"));
+    QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(),
+             QStringList{QStringLiteral("Artista")});
+    QCOMPARE(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Álbum"));
+    QCOMPARE(metadata.value(QStringLiteral("mpris:length")).toLongLong(), 3000000);
+    QCOMPARE(QUrl(metadata.value(QStringLiteral("xesam:url")).toString()).toLocalFile().toStdString(),
+             tagged_.native());
+    const auto track = metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
+    QVERIFY(!track.path().isEmpty());
+    QVERIFY(!track.path().startsWith(QStringLiteral("/org/mpris")));
+    QCOMPARE(client.Get(Name, Player, QStringLiteral("CanSeek")), QVariant(true));
+
+    // Seeks go to the player; a position past the end or for another track does nothing.
+    client.Call(Name, Player, QStringLiteral("SetPosition"),
+                {QVariant::fromValue(track), qlonglong(1500000)});
+    QTRY_COMPARE(client.seeks, QList<qlonglong>{1500000});
+    client.Call(Name, Player, QStringLiteral("Seek"), {qlonglong(500000)});
+    client.Call(Name, Player, QStringLiteral("Seek"), {qlonglong(10000000)});
+    client.Call(Name, Player, QStringLiteral("SetPosition"),
+                {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/otra/pista"))), qlonglong(0)});
+    QTRY_COMPARE(client.seeks, (QList<qlonglong>{1500000, 2000000}));
+    QCOMPARE(remote.player->calls, (std::vector<std::string>{"SeekTo:1500", "SeekTo:2000"}));
+
+    // A file without a tag is named by its file name.
+    const fs::path untagged = fs::path(MP3_FIXTURE_DIR) / "tone-3s.mp3";
+    remote.player->ShowOpen(untagged, 3.0);
+    QTRY_COMPARE(client.Metadata(Name).value(QStringLiteral("xesam:title")).toString(),
+                 QStringLiteral("tone-3s.mp3"));
+    QVERIFY(!client.Metadata(Name).contains(QStringLiteral("xesam:artist")));
+    QVERIFY(client.Metadata(Name).value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>() != track);
+
+    client.changes.clear();
+    remote.player->ShowOpen({}, 0.0);
+    QTRY_VERIFY(client.Changed(QStringLiteral("CanPlay"), false));
+    QVERIFY(client.Changed(QStringLiteral("PlaybackStatus"), QStringLiteral("Stopped")));
+    QVERIFY(client.Metadata(Name).isEmpty());
+}
+
+// The real player: what the bus asks shows on its controls, and what the user does there shows
+// on the bus.
+void MprisTest::sharesStateWithTheControls() {
+    BusClient client;
+    Remote<playback::MediaPlayerComponent> remote;
+    QVERIFY(remote.Show());
+    QTRY_VERIFY(client.Registered(Name));
+    QVERIFY(client.Watch(Name));
+    auto* playPause = remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));
+    const auto status = [&] {
+        return client.Get(Name, Player, QStringLiteral("PlaybackStatus")).toString();
+    };
+
+    // Without a file nothing plays.
+    client.Call(Name, Player, QStringLiteral("PlayPause"));
+    QCOMPARE(status(), QStringLiteral("Stopped"));
+
+    remote.player->SetFileName(tagged_);
+    remote.player->SetAutoStart(false);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Paused"), Patience);
+    QCOMPARE(client.Metadata(Name).value(QStringLiteral("xesam:title")).toString(),
+             QStringLiteral("Canción de prueba"));
+
+    client.Call(Name, Player, QStringLiteral("PlayPause"));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Playing"), Patience);
+    QCOMPARE(playPause->toolTip(), QStringLiteral("Pausar"));
+    QTRY_VERIFY(client.Changed(QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")));
+    // The position is read when asked, and it moves on while the file plays.
+    const qlonglong early = client.Get(Name, Player, QStringLiteral("Position")).toLongLong();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        client.Get(Name, Player, QStringLiteral("Position")).toLongLong() > early + 200000, Patience);
+
+    client.Call(Name, Player, QStringLiteral("Pause"));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Paused"), Patience);
+    QCOMPARE(playPause->toolTip(), QStringLiteral("Reproducir"));
+    QTRY_VERIFY(client.Changed(QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")));
+
+    // The user's own button is seen on the bus.
+    playPause->click();
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Playing"), Patience);
+
+    const auto track = client.Metadata(Name).value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
+    client.Call(Name, Player, QStringLiteral("SetPosition"),
+                {QVariant::fromValue(track), qlonglong(1000000)});
+    QTRY_COMPARE(client.seeks, QList<qlonglong>{1000000});
+
+    client.Call(Name, Player, QStringLiteral("Stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Stopped"), Patience);
+    QCOMPARE(playPause->toolTip(), QStringLiteral("Reproducir"));
+    QTRY_VERIFY(client.Changed(QStringLiteral("PlaybackStatus"), QStringLiteral("Stopped")));
+
+    // The volume is the controls' volume bar.
+    auto* volume = remote.player->findChild<QSlider*>(QStringLiteral("Volume"));
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        Name, Path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set.setArguments({Player, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))});
+    client.connection.call(set, QDBus::BlockWithGui, 5000);
+    QTRY_COMPARE(volume->value(), 50);
+    QTRY_VERIFY(client.Changed(QStringLiteral("Volume"), 0.5));
+    volume->setValue(20);
+    QTRY_VERIFY(client.Changed(QStringLiteral("Volume"), 0.2));
+
+    remote.player->SetFileName({});
+    QTRY_COMPARE(status(), QStringLiteral("Stopped"));
+    QTRY_VERIFY(client.Changed(QStringLiteral("CanPlay"), false));
+}
+
+void MprisTest::noSessionBus() {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("XDG_RUNTIME_DIR");
+    {
+        Remote<test::FakePlayer> remote;
+        QVERIFY(remote.Show());
+        QTest::qWait(100);
+        QVERIFY(remote.service.BusName().isEmpty());
+        remote.player->ShowOpen(tagged_, 3.0); // and the player still works as before
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    if (!runtime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+QTEST_MAIN(MprisTest)
+#include "test_mpris.moc"

@@ -1,0 +1,125 @@
+// frmMP3Player, paths handed to the window from outside: ShowCommandLinePath (the program's
+// argument), Form_DragOver and Form_DragDrop (files and folders dropped from a file manager), and
+// ShowPath, which walks the browser to either as the user would.
+
+#include "ui/main_window.h"
+
+#include "ui/directory_list.h"
+#include "ui/drive_list.h"
+#include "ui/file_list.h"
+#include "ui/folder_failure_text.h"
+#include "ui/folder_listing.h"
+#include "ui/outside_path.h"
+#include "ui/path_drop_target.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalBlocker>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether the file can be opened for reading; the descriptor is closed at once. O_NONBLOCK: a file
+// on a hung network share or with a mandatory lock does not stop the window.
+std::error_code CheckReadable(const fs::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return {errno, std::generic_category()};
+    ::close(descriptor);
+    return {};
+}
+
+} // namespace
+
+void frmMP3Player::ShowCommandLinePath(const std::string& argument) {
+    if (argument.empty())
+        return; // a launcher's empty field code: nothing was given
+    const std::optional<fs::path> path = ui::PathFromArgument(argument);
+    if (!path) {
+        ShowPathFailureLater(QString::fromUtf8(argument), QStringLiteral("no es un archivo de este equipo"));
+        return;
+    }
+    if (const std::optional<QString> problem = ShowPath(*path))
+        ShowPathFailureLater(ui::DisplayText(*path), *problem);
+}
+
+void frmMP3Player::AcceptPathDrops() {
+    auto* target = new ui::PathDropTarget([this](const QMimeData& data) { return Form_DragOver(data); },
+                                          [this](const QMimeData& data) { Form_DragDrop(data); }, this);
+    target->Watch(*this);
+    // A text box takes dropped text; dropped files are the window's there too.
+    for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode})
+        target->Watch(*box);
+}
+
+bool frmMP3Player::Form_DragOver(const QMimeData& data) {
+    // While a question or message waits for its answer the window takes nothing.
+    return !QApplication::activeModalWidget() && ui::DroppedPath(data).has_value();
+}
+
+void frmMP3Player::Form_DragDrop(const QMimeData& data) {
+    if (QApplication::activeModalWidget())
+        return;
+    const std::optional<fs::path> path = ui::DroppedPath(data);
+    if (!path)
+        return;
+    if (const std::optional<QString> problem = ShowPath(*path))
+        ShowPathFailureLater(ui::DisplayText(*path), *problem);
+}
+
+std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error)
+        return ui::OutsidePathFailureReason(error);
+    const bool isFolder = fs::is_directory(status);
+    if (!isFolder && !ui::IsFolderOrMp3File(path))
+        return QStringLiteral("no es un archivo MP3 ni una carpeta");
+    if (!isFolder) {
+        if (const std::error_code unreadable = CheckReadable(path))
+            return ui::OutsidePathFailureReason(unreadable);
+    }
+    const fs::path folder = isFolder ? path : path.parent_path();
+    // Nothing moves unless the folder opens: the browser then stays where it was.
+    if (fs::directory_iterator probe(folder, error); error) {
+        const QString reason = ui::FolderFailureReason(error);
+        return isFolder ? reason : QStringLiteral("no se puede abrir su carpeta: %1").arg(reason);
+    }
+
+    // As the user would walk there: the place, then the folder (Dir1_Change lists its files and
+    // the place remembers it), then a click on the file. The place's own last folder is skipped.
+    const int place = Drive1->currentIndex();
+    Drive1->choosePlaceHolding(folder);
+    if (!Dir1->setNativePath(folder)) {
+        const QSignalBlocker blocker(Drive1);
+        Drive1->setCurrentIndex(place);
+        return QStringLiteral("no se puede abrir la carpeta");
+    }
+    if (isFolder)
+        return std::nullopt;
+    if (!File1->selectFile(path.filename())) {
+        return path.filename().native().starts_with('.')
+                   ? QStringLiteral("es un archivo oculto y la lista de archivos no lo muestra")
+                   : QStringLiteral("la lista de archivos de su carpeta no lo muestra");
+    }
+    File1_Click();
+    return std::nullopt;
+}
+
+// After the handler that found the failure has returned: a drop completes first, and at start-up
+// the box comes over the window once it is shown.
+void frmMP3Player::ShowPathFailureLater(const QString& shownPath, const QString& reason) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = QStringLiteral("No se puede mostrar «%1»: %2.").arg(shownPath, reason)] {
+            seams_.dialogs->ShowCritical(this, QStringLiteral("Ruta no disponible"), text);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,89 @@
+#include "ui/outside_path.h"
+
+#include "ui/folder_failure_text.h"
+#include "ui/folder_listing.h"
+
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cerrno>
+
+namespace ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "/" stays as it is; any other path loses a trailing separator and "." or ".." steps.
+fs::path Normal(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (normal.has_relative_path() && !normal.has_filename())
+        normal = normal.parent_path();
+    return normal;
+}
+
+} // namespace
+
+std::optional<fs::path> PathFromArgument(const std::string& argument) {
+    // Only a scheme followed by "//" makes a URI: "a:b.mp3" is a file name.
+    static const QRegularExpression UriStart(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QString text = QString::fromUtf8(argument);
+    if (UriStart.match(text).hasMatch())
+        return PathFromUrl(QUrl(text));
+    if (argument.empty())
+        return std::nullopt;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(argument), error);
+    if (error)
+        return std::nullopt;
+    return Normal(absolute);
+}
+
+std::optional<fs::path> PathFromUrl(const QUrl& url) {
+    if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+        return std::nullopt;
+    // Decoded from the encoded form, so that a name that is not valid UTF-8 keeps its bytes.
+    const QByteArray native = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!native.startsWith('/'))
+        return std::nullopt;
+    return Normal(fs::path(native.toStdString()));
+}
+
+bool IsFolderOrMp3File(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error)
+        return false;
+    return fs::is_directory(status) ||
+           (fs::is_regular_file(status) && HasMp3Extension(path.filename().native()));
+}
+
+std::optional<fs::path> DroppedPath(const QMimeData& data) {
+    if (!data.hasUrls())
+        return std::nullopt;
+    for (const QUrl& url : data.urls()) {
+        if (std::optional<fs::path> path = PathFromUrl(url); path && IsFolderOrMp3File(*path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+QString OutsidePathFailureReason(std::error_code error) {
+    if (error.category() == std::system_category() || error.category() == std::generic_category()) {
+        switch (error.value()) {
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("no existe");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("no tiene permiso para leerlo");
+        default:
+            break;
+        }
+    }
+    return FolderFailureReason(error);
+}
+
+} // namespace ui

@@ -4,6 +4,7 @@
 
 #include "ui/main_window.h"
 
+#include "text/outside_text.h"
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
 #include "ui/file_list.h"
@@ -118,7 +119,8 @@ std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {
 void frmMP3Player::ShowPathFailureLater(const QString& shownPath, const QString& reason) {
     QMetaObject::invokeMethod(
         this,
-        [this, text = QStringLiteral("No se puede mostrar «%1»: %2.").arg(shownPath, reason)] {
+        [this,
+         text = QStringLiteral("No se puede mostrar «%1»: %2.").arg(text::Isolated(shownPath), reason)] {
             seams_.dialogs->ShowCritical(this, QStringLiteral("Ruta no disponible"), text);
         },
         Qt::QueuedConnection);

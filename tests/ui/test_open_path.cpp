@@ -1,3 +1,4 @@
+#include "tests/support/shown_text.h"
 #include "ui/directory_list.h"
 #include "ui/drive_list.h"
 #include "ui_test_support.h"
@@ -206,6 +207,10 @@ void OpenPathTest::commandLinePathNotShown() {
     QFETCH(QString, text);
     argument.replace("~", QByteArray::fromStdString(home().native()));
     text.replace(QStringLiteral("~"), home_.path());
+    // The path is quoted inside the sentence as the program quotes every name.
+    const qsizetype open = text.indexOf(QChar(u'«')) + 1;
+    const qsizetype close = text.indexOf(QChar(u'»'));
+    text = text.left(open) + test::Isolated(text.mid(open, close - open)) + text.mid(close);
 
     Harness h;
     const Shown before = Showing(h);

@@ -18,6 +18,8 @@ enum class FailureReason {
     Folder,
     NotAFile,  // a FIFO, device or socket
     NoBackEnd, // the program's playback module is missing or broken
+    NoDecoder, // no decoder is installed for the file's format
+    NoSoundOutput, // no sound server or device can be opened
     Other,
 };
 

@@ -57,7 +57,7 @@ private:
     std::unique_ptr<PlayerBackEnd> backEnd;
     // Moves the seek bar while a file plays, as often as its handle moves by a pixel.
     QTimer positionTimer;
-    OpenTicket openTicket = 0; // of the file given last; events of others are dropped
+    OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
     std::filesystem::path openPath; // what the user gave, for the failure box
     OpenState openState = Closed;
     bool autoStart = true;

@@ -18,10 +18,12 @@ using OpenTicket = std::uint64_t;
 // a call into the back end.
 class PlayerBackEndEvents {
 public:
-    virtual void BackEnd_Opened(OpenTicket ticket) = 0;                      // prerolled, its duration known when it can be
-    virtual void BackEnd_Failed(OpenTicket ticket, FailureReason reason) = 0; // the file was given up: closed again
+    virtual void BackEnd_Opened(OpenTicket ticket) = 0; // prerolled, its duration known when it can be
+    virtual void BackEnd_Failed(OpenTicket ticket,
+                                FailureReason reason) = 0; // the file was given up: closed again
     virtual void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) = 0;
-    virtual void BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) = 0; // a jump: seek, stop, end
+    virtual void BackEnd_PositionChanged(OpenTicket ticket,
+                                         qint64 milliseconds) = 0; // a jump: seek, stop, end
     virtual void BackEnd_PlayingChanged(OpenTicket ticket, bool playing) = 0;
 
 protected:

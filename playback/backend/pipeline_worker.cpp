@@ -245,9 +245,9 @@ void PipelineWorker::Bus_Message(GstMessage* message) {
 void PipelineWorker::Bus_Error(GstMessage* message) {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
-    const bool fromAudioSink = audioSink != nullptr && (GST_MESSAGE_SRC(message) == GST_OBJECT(audioSink) ||
-                                                        gst_object_has_as_ancestor(GST_MESSAGE_SRC(message),
-                                                                                   GST_OBJECT(audioSink)));
+    const bool fromAudioSink =
+        audioSink != nullptr && (GST_MESSAGE_SRC(message) == GST_OBJECT(audioSink) ||
+                                 gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(audioSink)));
     const FailureReason reason = ReasonForError(error, missingPlugin, fromAudioSink);
     g_clear_error(&error);
     Fail(reason);
@@ -369,7 +369,8 @@ void PipelineWorker::TrySeek() {
     seekInFlight = true;
     FollowPosition(false);
     SetPosition(target); // shown at once; the preroll that ends the seek says where it landed
-    Send([target](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_PositionChanged(ticket, target); });
+    Send(
+        [target](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_PositionChanged(ticket, target); });
 }
 
 void PipelineWorker::Fail(FailureReason reason) {

@@ -99,11 +99,11 @@ private:
     GstElement* audioSink = nullptr;
     int volume;
     bool muted;
-    bool prerolled = false;    // the first preroll is done: the file is open
-    bool failed = false;       // given up: nothing more is reported
+    bool prerolled = false;     // the first preroll is done: the file is open
+    bool failed = false;        // given up: nothing more is reported
     bool missingPlugin = false; // an element was looked for and not found
-    bool playing = false;      // what the user asked for
-    bool seekInFlight = false; // a flushing seek waits for its preroll
+    bool playing = false;       // what the user asked for
+    bool seekInFlight = false;  // a flushing seek waits for its preroll
     std::optional<qint64> pendingSeek;
 
     GSource* refresh = nullptr; // reads the position while playing

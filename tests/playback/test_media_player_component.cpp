@@ -457,9 +457,7 @@ void MediaPlayerComponentTest::cyclesNeverHoldTheWindow() {
     qint64 longestGap = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    connect(&ticker, &QTimer::timeout, this, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    connect(&ticker, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     sinceTick.start();
     ticker.start(10);
 
@@ -469,14 +467,16 @@ void MediaPlayerComponentTest::cyclesNeverHoldTheWindow() {
         // qWaitFor looks every few milliseconds, so that the cycles take little longer than the player.
         QVERIFY(QTest::qWaitFor([&] { return f.LastState() == playback::Open; }, Patience));
         QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return f.PlayPause()->toolTip() == QStringLiteral("Pausar"); }, Patience));
+        QVERIFY(
+            QTest::qWaitFor([&] { return f.PlayPause()->toolTip() == QStringLiteral("Pausar"); }, Patience));
         QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() / 2, seek->height() / 2));
         QVERIFY(QTest::qWaitFor([&] { return f.MediaPlayer1.PositionSeconds() > 1.0; }, Patience));
         f.MediaPlayer1.SetFileName({});
         QCOMPARE(f.LastState(), 0);
     }
     ticker.stop();
-    QVERIFY2(longestGap <= 250, qPrintable(QStringLiteral("the window's thread was held %1 ms").arg(longestGap)));
+    QVERIFY2(longestGap <= 250,
+             qPrintable(QStringLiteral("the window's thread was held %1 ms").arg(longestGap)));
     QVERIFY(f.failures.isEmpty());
 }
 
@@ -540,7 +540,8 @@ void MediaPlayerComponentTest::eventOfAnEarlierOpenIsIgnored() {
     QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
     QTest::qWait(200);
     QCOMPARE(durationsAtOpen.size(), 1);
-    QVERIFY2(qAbs(durationsAtOpen.first() - 125.6) < 0.4, qPrintable(QString::number(durationsAtOpen.first())));
+    QVERIFY2(qAbs(durationsAtOpen.first() - 125.6) < 0.4,
+             qPrintable(QString::number(durationsAtOpen.first())));
     // Neither the first file's auto-start nor its playing reached the second one.
     QCOMPARE(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"));
     QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);

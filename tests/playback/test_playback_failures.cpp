@@ -59,7 +59,8 @@ bool HasClass(GstElementFactory* factory, const char* a, const char* b) {
 
 QString OpenAndFail() {
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1(nullptr, [&](QWidget*, const QString& text) { failures << text; });
+    playback::MediaPlayerComponent MediaPlayer1(nullptr,
+                                                [&](QWidget*, const QString& text) { failures << text; });
     QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
     MediaPlayer1.SetFileName(ThreeSeconds);
     MediaPlayer1.SetAutoStart(false);
@@ -114,7 +115,8 @@ void PlaybackFailuresTest::playsOnceBothAreBack() {
     const test::SoundServer sound;
     QVERIFY(sound.Ready());
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1(nullptr, [&](QWidget*, const QString& text) { failures << text; });
+    playback::MediaPlayerComponent MediaPlayer1(nullptr,
+                                                [&](QWidget*, const QString& text) { failures << text; });
     QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
     MediaPlayer1.SetFileName(ThreeSeconds);
     QTRY_COMPARE_WITH_TIMEOUT(states.last().at(1).toInt(), int(playback::Open), Patience);

@@ -28,13 +28,14 @@ public:
         server.setStandardOutputFile(QProcess::nullDevice());
         server.setStandardErrorFile(QProcess::nullDevice());
         server.start(QStringLiteral("pulseaudio"),
-                     {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
-                      QStringLiteral("--exit-idle-time=-1"),
+                     {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
+                      QStringLiteral("--use-pid-file=no"), QStringLiteral("--exit-idle-time=-1"),
                       QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
                       QStringLiteral("--load=module-null-sink sink_name=tests")});
         server.waitForStarted(10000);
         const QDeadlineTimer deadline(10000);
-        while (!QFileInfo::exists(socket) && server.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        while (!QFileInfo::exists(socket) && server.state() != QProcess::NotRunning &&
+               !deadline.hasExpired()) {
             QThread::msleep(10);
         }
         if (Ready()) {

@@ -36,8 +36,7 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
 MediaPlayerComponent::~MediaPlayerComponent() = default;
 
 void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
-    openTicket = 0;
-    FollowPosition(false);
+    openTicket = 0; // what was given before reports nothing more
     if (path.empty()) {
         if (backEnd) {
             backEnd->Close();

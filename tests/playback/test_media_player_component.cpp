@@ -72,6 +72,7 @@ private slots:
     void lengthFoundWhilePlayingIsReported();
     void spaceTogglesPlayAndPause();
     void seekBarClickSeeks();
+    void stopAndTheEndReturnToTheStart();
     void closeReportsClosed();
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
@@ -205,6 +206,31 @@ void MediaPlayerComponentTest::seekBarClickSeeks() {
     QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() * 3 / 4, seek->height() / 2));
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 1.5, Patience);
     QVERIFY(f.MediaPlayer1.PositionSeconds() < 2.9);
+}
+
+// Stop, and playing to the end, leave the file open and waiting at its start for Play.
+void MediaPlayerComponentTest::stopAndTheEndReturnToTheStart() {
+    Fixture f;
+    f.MediaPlayer1.SetFileName(ThreeSeconds);
+    f.MediaPlayer1.SetAutoStart(true);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
+    QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Stop")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
+
+    f.MediaPlayer1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
+    auto* seek = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
+    QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() * 2 / 3, seek->height() / 2));
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Pausar"), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
+    QCOMPARE(seek->value(), 0);
+    QCOMPARE(f.LastState(), int(playback::Open));
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton); // and it plays again
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
+    QVERIFY(f.failures.isEmpty());
 }
 
 void MediaPlayerComponentTest::closeReportsClosed() {

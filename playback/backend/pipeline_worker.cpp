@@ -5,6 +5,7 @@
 #include <gst/audio/streamvolume.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -56,22 +57,22 @@ PipelineWorker::~PipelineWorker() {
 // Always through a source of the worker's context: g_main_context_invoke would run the command
 // at once on the caller's thread while the worker does not hold its context.
 void PipelineWorker::Post(std::function<void(PipelineWorker&)> command) {
-    GSource* source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_HIGH); // before bus messages queued meanwhile
+    GSource* idle = g_idle_source_new();
+    g_source_set_priority(idle, G_PRIORITY_HIGH); // before bus messages queued meanwhile
     struct Closure {
         PipelineWorker* worker;
         std::function<void(PipelineWorker&)> command;
     };
     g_source_set_callback(
-        source,
+        idle,
         [](gpointer data) -> gboolean {
             auto* closure = static_cast<Closure*>(data);
             closure->command(*closure->worker);
             return G_SOURCE_REMOVE;
         },
         new Closure{this, std::move(command)}, [](gpointer data) { delete static_cast<Closure*>(data); });
-    g_source_attach(source, context);
-    g_source_unref(source);
+    g_source_attach(idle, context);
+    g_source_unref(idle);
 }
 
 void PipelineWorker::Play() {

@@ -151,14 +151,19 @@ void PipelineWorker::Run() {
 }
 
 bool PipelineWorker::Build() {
+    // Held as our own references, so that TearDown releases whichever was made.
     playbin = gst_element_factory_make("playbin", nullptr);
     audioSink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (playbin != nullptr) {
+        gst_object_ref_sink(playbin);
+    }
+    if (audioSink != nullptr) {
+        gst_object_ref_sink(audioSink);
+    }
     if (playbin == nullptr || audioSink == nullptr) {
         Fail(FailureReason::NoDecoder); // the GStreamer plugins this needs are not installed
         return false;
     }
-    gst_object_ref_sink(playbin);
-    gst_object_ref_sink(audioSink);
 
     const std::string path = "/proc/self/fd/" + std::to_string(source->Descriptor());
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
@@ -170,7 +175,8 @@ bool PipelineWorker::Build() {
     gst_stream_volume_set_mute(GST_STREAM_VOLUME(playbin), muted);
 
     GstBus* bus = gst_element_get_bus(playbin);
-    gst_bus_add_watch_full(bus, G_PRIORITY_DEFAULT, &PipelineWorker::OnBusMessage, this, nullptr);
+    busWatched =
+        gst_bus_add_watch_full(bus, G_PRIORITY_DEFAULT, &PipelineWorker::OnBusMessage, this, nullptr) != 0;
     gst_object_unref(bus);
 
     gst_element_set_state(playbin, GST_STATE_PAUSED); // a failure arrives on the bus with its reason
@@ -181,9 +187,11 @@ void PipelineWorker::TearDown() {
     if (playbin != nullptr) {
         FollowPosition(false);
         gst_element_set_state(playbin, GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(playbin);
-        gst_bus_remove_watch(bus);
-        gst_object_unref(bus);
+        if (busWatched) {
+            GstBus* bus = gst_element_get_bus(playbin);
+            gst_bus_remove_watch(bus);
+            gst_object_unref(bus);
+        }
         gst_object_unref(playbin);
         playbin = nullptr;
     }

@@ -99,6 +99,7 @@ private:
     GstElement* audioSink = nullptr;
     int volume;
     bool muted;
+    bool busWatched = false;
     bool prerolled = false;     // the first preroll is done: the file is open
     bool failed = false;        // given up: nothing more is reported
     bool missingPlugin = false; // an element was looked for and not found

@@ -28,8 +28,9 @@ struct PlaybackClock {
     qint64 PositionAt(Time now) const;
 };
 
-// One file's playbin and the thread that owns it: every call on the pipeline is made there, from
-// commands queued to the thread's own GMainContext, where the pipeline's bus is watched too.
+// One file's playbin and the thread that owns it: every state change, seek and query of the
+// pipeline is made there, from commands queued to the thread's own GMainContext, where the
+// pipeline's bus is watched too; only the sink's position is read on its streaming thread.
 // Events go back through the EventSink with the open's ticket. The thread ends after Shutdown has
 // taken the pipeline down; only then is the file's descriptor closed.
 class PipelineWorker {

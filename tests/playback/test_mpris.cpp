@@ -1,6 +1,7 @@
 #include "playback/media_player_component.h"
 #include "playback/mpris_service.h"
 #include "tests/support/fake_player.h"
+#include "tests/support/sound_server.h"
 #include "tests/support/trailer_bytes.h"
 
 #include <QDBusArgument>
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -86,8 +88,12 @@ public slots:
 
 // A window with a player in it and its remote control.
 template <typename Component> struct Remote {
+    template <typename... Arguments>
+    explicit Remote(Arguments&&... arguments)
+        : player(new Component(&window, std::forward<Arguments>(arguments)...)) {}
+
     QWidget window;
-    Component* player = new Component(&window);
+    Component* player;
     playback::MprisService service{*player, window};
 
     bool Show() {
@@ -211,8 +217,14 @@ void MprisTest::metadataOfTheOpenFile() {
 // The real player: what the bus asks shows on its controls, and what the user does there shows
 // on the bus.
 void MprisTest::sharesStateWithTheControls() {
+    // The player plays through a sound server, as on a desktop; a file it cannot play is told here
+    // instead of in a box that would wait for a click.
+    const test::SoundServer sound;
+    QVERIFY(sound.Ready());
+    QStringList failures;
     BusClient client;
-    Remote<playback::MediaPlayerComponent> remote;
+    Remote<playback::MediaPlayerComponent> remote(
+        [&failures](QWidget*, const QString& text) { failures << text; });
     QVERIFY(remote.Show());
     QTRY_VERIFY(client.Registered(Name));
     QVERIFY(client.Watch(Name));
@@ -227,7 +239,9 @@ void MprisTest::sharesStateWithTheControls() {
 
     remote.player->SetFileName(tagged_);
     remote.player->SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Paused"), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(status() == QStringLiteral("Paused") || !failures.isEmpty(), Patience);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QCOMPARE(status(), QStringLiteral("Paused"));
     QCOMPARE(client.Metadata(Name).value(QStringLiteral("xesam:title")).toString(),
              QStringLiteral("Canción de prueba"));
 
@@ -256,7 +270,8 @@ void MprisTest::sharesStateWithTheControls() {
 
     client.Call(Name, Player, QStringLiteral("Stop"));
     QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Stopped"), Patience);
-    QCOMPARE(playPause->toolTip(), QStringLiteral("Reproducir"));
+    // The player stops on its own thread; its button follows when it has.
+    QTRY_COMPARE_WITH_TIMEOUT(playPause->toolTip(), QStringLiteral("Reproducir"), Patience);
     QTRY_VERIFY(client.Changed(QStringLiteral("PlaybackStatus"), QStringLiteral("Stopped")));
 
     // The volume is the controls' volume bar.

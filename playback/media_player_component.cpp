@@ -97,15 +97,17 @@ PlayState MediaPlayerComponent::PlayingState() const {
     return controls->Playing() ? PlayState::Playing : PlayState::Paused;
 }
 
+// The back end plays on a thread of its own and tells its state afterwards: a second Play sent
+// before it has told the first must not undo it, as a toggle would.
 void MediaPlayerComponent::Play() {
-    if (PlayingState() != PlayState::Playing) {
-        PlayPause();
+    if (openState == Open) {
+        backEnd->Play();
     }
 }
 
 void MediaPlayerComponent::Pause() {
-    if (PlayingState() == PlayState::Playing) {
-        PlayPause();
+    if (openState == Open) {
+        backEnd->Pause();
     }
 }
 

@@ -44,7 +44,9 @@ public:
     // Read when the file has prerolled: true starts it playing, false leaves it paused at the start.
     virtual void SetAutoStart(bool autoStart) = 0;
 
-    virtual void PlayPause() = 0;
+    virtual void PlayPause() = 0; // the opposite of what was last asked
+    virtual void Play() = 0;
+    virtual void Pause() = 0;
     virtual void Stop() = 0;
     virtual void Seek(qint64 milliseconds) = 0;
     virtual void SetVolume(int percent) = 0; // as the slider shows it: perceptual, not linear

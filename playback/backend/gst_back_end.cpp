@@ -60,6 +60,18 @@ void GstBackEnd::PlayPause() {
     }
 }
 
+void GstBackEnd::Play() {
+    if (worker) {
+        worker->Play();
+    }
+}
+
+void GstBackEnd::Pause() {
+    if (worker) {
+        worker->Pause();
+    }
+}
+
 void GstBackEnd::Stop() {
     if (worker) {
         worker->Stop();

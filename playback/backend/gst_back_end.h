@@ -25,6 +25,8 @@ public:
     void Close() override;
     void SetAutoStart(bool autoStart) override;
     void PlayPause() override;
+    void Play() override;
+    void Pause() override;
     void Stop() override;
     void Seek(qint64 milliseconds) override;
     void SetVolume(int percent) override;

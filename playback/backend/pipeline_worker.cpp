@@ -93,6 +93,10 @@ void PipelineWorker::Play() {
     Post([](PipelineWorker& self) { self.DoPlay(); });
 }
 
+void PipelineWorker::Pause() {
+    Post([](PipelineWorker& self) { self.DoPause(); });
+}
+
 void PipelineWorker::PlayPause() {
     Post([](PipelineWorker& self) {
         if (self.playing) {

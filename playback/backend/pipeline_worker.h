@@ -51,6 +51,7 @@ public:
 
     // Commands: queued, never waited on.
     void Play();
+    void Pause();
     void PlayPause();
     void Stop();
     void Seek(qint64 milliseconds); // the latest wins

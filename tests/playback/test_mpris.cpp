@@ -259,6 +259,18 @@ void MprisTest::sharesStateWithTheControls() {
     QCOMPARE(playPause->toolTip(), QStringLiteral("Reproducir"));
     QTRY_VERIFY(client.Changed(QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")));
 
+    // Two Plays before the player has told the first are one Play, not a toggle back.
+    remote.player->Play();
+    remote.player->Play();
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Playing"), Patience);
+    QTest::qWait(300);
+    QCOMPARE(status(), QStringLiteral("Playing"));
+    remote.player->Pause();
+    remote.player->Pause();
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Paused"), Patience);
+    QTest::qWait(300);
+    QCOMPARE(status(), QStringLiteral("Paused"));
+
     // The user's own button is seen on the bus.
     playPause->click();
     QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Playing"), Patience);

@@ -5,13 +5,13 @@
 #include "ui/main_window.h"
 
 #include "text/outside_text.h"
-#include "ui/directory_list.h"
-#include "ui/drive_list.h"
-#include "ui/file_list.h"
-#include "ui/folder_failure_text.h"
-#include "ui/folder_listing.h"
-#include "ui/outside_path.h"
-#include "ui/path_drop_target.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/drive_list.h"
+#include "ui/browser/file_list.h"
+#include "ui/browser/folder_failure_text.h"
+#include "ui/browser/folder_listing.h"
+#include "ui/browser/outside_path.h"
+#include "ui/browser/path_drop_target.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "ui/directory_list.h"
-#include "ui/drive_list.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/drive_list.h"
 #include "ui_test_support.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "tests/support/fake_player.h"
-#include "ui/drive_list.h"
+#include "ui/browser/drive_list.h"
 #include "ui_test_support.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "tests/support/shown_text.h"
-#include "ui/directory_list.h"
-#include "ui/drive_list.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/drive_list.h"
 #include "ui_test_support.h"
 
 #include <QApplication>

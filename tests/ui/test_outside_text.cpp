@@ -5,7 +5,7 @@
 #include "tag/trailer.h"
 #include "tests/support/id3v2_bytes.h"
 #include "tests/support/shown_text.h"
-#include "ui/directory_list.h"
+#include "ui/browser/directory_list.h"
 #include "ui/message_box_dialogs.h"
 #include "ui_test_support.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/id3v2_bytes.h"
 #include "tests/support/shown_text.h"
-#include "ui/file_list.h"
-#include "ui/id3v2_notice.h"
+#include "ui/browser/file_list.h"
+#include "ui/tag_panel/id3v2_notice.h"
 #include "ui_test_support.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "tag/trailer.h"
-#include "ui/compose_selected_path.h"
-#include "ui/folder_failure_text.h"
-#include "ui/save_failure_text.h"
+#include "ui/browser/compose_selected_path.h"
+#include "ui/browser/folder_failure_text.h"
+#include "ui/tag_panel/save_failure_text.h"
 
 #include <QTest>
 

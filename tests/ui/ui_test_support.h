@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/trailer_bytes.h"
-#include "ui/file_list.h"
+#include "ui/browser/file_list.h"
 #include "ui/main_window.h"
 
 #include <QAbstractItemModel>

@@ -1,7 +1,7 @@
-#include "ui/outside_path.h"
+#include "ui/browser/outside_path.h"
 
-#include "ui/folder_failure_text.h"
-#include "ui/folder_listing.h"
+#include "ui/browser/folder_failure_text.h"
+#include "ui/browser/folder_listing.h"
 
 #include <QMimeData>
 #include <QRegularExpression>

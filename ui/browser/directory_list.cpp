@@ -1,4 +1,4 @@
-#include "ui/directory_list.h"
+#include "ui/browser/directory_list.h"
 
 #include <QFile>
 #include <QHeaderView>

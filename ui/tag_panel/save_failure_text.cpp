@@ -1,4 +1,4 @@
-#include "ui/save_failure_text.h"
+#include "ui/tag_panel/save_failure_text.h"
 
 #include "tag/trailer.h"
 #include "ui/system_error_text.h"

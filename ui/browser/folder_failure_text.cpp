@@ -1,4 +1,4 @@
-#include "ui/folder_failure_text.h"
+#include "ui/browser/folder_failure_text.h"
 
 #include "ui/system_error_text.h"
 

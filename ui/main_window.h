@@ -82,8 +82,8 @@ private:
     void MnuSalir_Click();
 
     void AcceptPathDrops();
-    bool Form_DragOver(const QMimeData& data); // true when the drag holds something to show
-    void Form_DragDrop(const QMimeData& data);
+    bool Form_DragOver(const QMimeData& dropped); // true when the drag holds something to show
+    void Form_DragDrop(const QMimeData& dropped);
     // Walks the browser to a folder or an MP3 file and loads the file's tag; why not, otherwise.
     std::optional<QString> ShowPath(const std::filesystem::path& path);
     void ShowPathFailureLater(const QString& shownPath, const QString& reason);

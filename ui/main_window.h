@@ -45,7 +45,8 @@ class TagFieldHints;
 // handed in from outside; ui/tag_panel/ what the tag panel tells beside its boxes (warning signs,
 // change tints, tooltips: ui/tag_panel/tag_field_hints.h), the standard genre names, the ID3v2
 // notice, the save failures and the TagLib module. ui/ itself keeps the window, the About box,
-// the dialogs, fonts, icon, frame style and what screen readers hear.
+// the dialogs, fonts, icon, key guard, frame style, what screen readers hear, and the system
+// error texts both panels' failures share.
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
 class frmMP3Player : public QMainWindow {

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -16,7 +15,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -457,56 +455,79 @@ std::error_code CheckWritten(int fd, const Block& block, off_t offset, off_t lan
     return {};
 }
 
-// Writes the trailer through `fd`, open for reading and writing, with no other writer known.
-std::error_code SaveTrailer(int fd, const TagRecord& record) {
+// How the file ended before the save: its length and the trailer the save replaces, if any.
+struct OldEnd {
+    off_t length = 0;
+    std::optional<Block> trailer;
+
+    off_t TrailerAt() const noexcept { return length - static_cast<off_t>(TrailerSize); }
+};
+
+std::error_code ReadOldEnd(int fd, OldEnd& old) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return LastError();
-    const off_t length = info.st_size;
-    const off_t tail = length - static_cast<off_t>(TrailerSize);
-    Block old{};
-    bool inPlace = false;
-    std::error_code error;
-    if (length >= static_cast<off_t>(TrailerSize)) {
-        // Only the marker is looked at first: the bytes before a trailer are the song's own.
-        if (error = ReadFully(fd, old.data(), Marker.size(), tail); error)
-            return error;
-        inPlace = HasMarker(old.data());
-        if (inPlace) {
-            // Kept for its track number, and to put back should the new trailer not get written whole.
-            error = ReadFully(fd, old.data() + Marker.size(), old.size() - Marker.size(),
-                              tail + static_cast<off_t>(Marker.size()));
-            if (error)
-                return error;
-        }
-    }
-
-    Block block = Encode(record);
-    if (inPlace)
-        KeepTrack(block, old, record.Comment);
-    const off_t offset = inPlace ? tail : length;
-    const off_t expected = offset + static_cast<off_t>(TrailerSize);
-    if (error = CheckFileSizeLimit(expected); error)
+    old.length = info.st_size;
+    if (old.length < static_cast<off_t>(TrailerSize))
+        return {};
+    // Only the marker is looked at first: the bytes before a trailer are the song's own.
+    Block block{};
+    if (const std::error_code error = ReadFully(fd, block.data(), Marker.size(), old.TrailerAt()))
         return error;
+    if (!HasMarker(block.data()))
+        return {};
+    // Kept for its track number, and to put back should the new trailer not get written whole.
+    if (const std::error_code error =
+            ReadFully(fd, block.data() + Marker.size(), block.size() - Marker.size(),
+                      old.TrailerAt() + static_cast<off_t>(Marker.size())))
+        return error;
+    old.trailer = block;
+    return {};
+}
+
+// Writes `block` at `offset`, over the old trailer or appended, flushes it, and reads it back.
+std::error_code WriteAndVerify(int fd, const Block& block, off_t offset, bool inPlace) {
     off_t landed = offset;
-    error = inPlace ? WriteFully(fd, block.data(), block.size(), offset) : Append(fd, block, landed);
-    if (!error && ::fdatasync(fd) != 0)
-        error = LastError();
-    if (!error)
-        error = CheckWritten(fd, block, offset, landed);
-    if (error) {
-        // Leave the file as it was: put back a replaced trailer (after a change by someone else,
-        // only while our bytes are still there); drop a failed append, but never another's data.
-        const bool changed = error == TrailerError::FileChanged;
-        struct stat after {};
-        const bool measured = ::fstat(fd, &after) == 0;
+    if (const std::error_code error =
+            inPlace ? WriteFully(fd, block.data(), block.size(), offset) : Append(fd, block, landed))
+        return error;
+    if (::fdatasync(fd) != 0)
+        return LastError();
+    return CheckWritten(fd, block, offset, landed);
+}
+
+// Leaves the file as it was after `block` failed to be written for `error`: puts back a replaced
+// trailer (after a change by someone else, only while our bytes are still there); drops a failed
+// append, but never another's data.
+void RollBack(int fd, const OldEnd& old, const Block& block, std::error_code error) noexcept {
+    const bool changed = error == TrailerError::FileChanged;
+    if (old.trailer) {
         Block there{};
-        if (inPlace && (!changed || (!ReadFully(fd, there.data(), there.size(), tail) && there == block)))
-            (void)WriteFully(fd, old.data(), old.size(), tail);
-        else if (!inPlace && !changed && (!measured || (after.st_size > length && after.st_size <= expected)))
-            (void)::ftruncate(fd, length);
-        (void)::fdatasync(fd);
+        if (!changed || (!ReadFully(fd, there.data(), there.size(), old.TrailerAt()) && there == block))
+            (void)WriteFully(fd, old.trailer->data(), old.trailer->size(), old.TrailerAt());
+    } else if (!changed) {
+        struct stat after {};
+        const off_t expected = old.length + static_cast<off_t>(TrailerSize);
+        if (::fstat(fd, &after) != 0 || (after.st_size > old.length && after.st_size <= expected))
+            (void)::ftruncate(fd, old.length);
     }
+    (void)::fdatasync(fd);
+}
+
+// Writes the trailer through `fd`, open for reading and writing, with no other writer known.
+std::error_code SaveTrailer(int fd, const TagRecord& record) {
+    OldEnd old;
+    if (const std::error_code error = ReadOldEnd(fd, old))
+        return error;
+    Block block = Encode(record);
+    if (old.trailer)
+        KeepTrack(block, *old.trailer, record.Comment);
+    const off_t offset = old.trailer ? old.TrailerAt() : old.length;
+    if (const std::error_code error = CheckFileSizeLimit(offset + static_cast<off_t>(TrailerSize)))
+        return error;
+    const std::error_code error = WriteAndVerify(fd, block, offset, old.trailer.has_value());
+    if (error)
+        RollBack(fd, old, block, error);
     return error;
 }
 

@@ -40,7 +40,13 @@ class TagFieldHints;
 //   main_window_accessibility.cpp SetAccessibleNames: what screen readers announce
 //   main_window_open_path.cpp     ShowCommandLinePath, Form_DragOver, Form_DragDrop, ShowPath: a
 //                                 path from the command line or a drop shown in the browser
-// What the panel's boxes tell of a save (warning signs, change tints, tooltips) is ui/tag_field_hints.h.
+// The controls themselves live in the folder of the part of the window they belong to: ui/browser/
+// holds the drive, folder and file lists (Drive1, Dir1, File1), the folder listing and the paths
+// handed in from outside; ui/tag_panel/ what the tag panel tells beside its boxes (warning signs,
+// change tints, tooltips: ui/tag_panel/tag_field_hints.h), the standard genre names, the ID3v2
+// notice, the save failures and the TagLib module. ui/ itself keeps the window, the About box,
+// the dialogs, fonts, icon, key guard, frame style, what screen readers hear, and the system
+// error texts both panels' failures share.
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
 class frmMP3Player : public QMainWindow {
@@ -77,8 +83,8 @@ private:
     void MnuSalir_Click();
 
     void AcceptPathDrops();
-    bool Form_DragOver(const QMimeData& data); // true when the drag holds something to show
-    void Form_DragDrop(const QMimeData& data);
+    bool Form_DragOver(const QMimeData& dropped); // true when the drag holds something to show
+    void Form_DragDrop(const QMimeData& dropped);
     // Walks the browser to a folder or an MP3 file and loads the file's tag; why not, otherwise.
     std::optional<QString> ShowPath(const std::filesystem::path& path);
     void ShowPathFailureLater(const QString& shownPath, const QString& reason);

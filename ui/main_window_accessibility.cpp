@@ -1,8 +1,8 @@
 // frmMP3Player: what screen readers announce for the controls whose caption does not say it.
 
-#include "ui/directory_list.h"
-#include "ui/drive_list.h"
-#include "ui/file_list.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/drive_list.h"
+#include "ui/browser/file_list.h"
 #include "ui/main_window.h"
 
 #include "playback/player_component.h"
@@ -25,7 +25,7 @@ void Describe(QWidget* control, const QString& name, const QString& description)
 // The tag boxes and Combo1 are named by their caption labels (their buddies), the buttons by their
 // captions, lbTotalTime and lbElapsedTime by their captions followed by the time they show.
 void frmMP3Player::SetAccessibleNames() {
-    // Announced as "Unidad" with the chosen place as its value (ui/drive_list_accessible.h).
+    // Announced as "Unidad" with the chosen place as its value (ui/browser/drive_list_accessible.h).
     Describe(
         Drive1, QStringLiteral("Unidad"),
         QStringLiteral("El lugar que se recorre: la carpeta personal, el sistema de archivos u otro disco"));

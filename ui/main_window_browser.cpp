@@ -3,10 +3,10 @@
 #include "ui/main_window.h"
 
 #include "text/outside_text.h"
-#include "ui/directory_list.h"
-#include "ui/drive_list.h"
-#include "ui/file_list.h"
-#include "ui/folder_failure_text.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/drive_list.h"
+#include "ui/browser/file_list.h"
+#include "ui/browser/folder_failure_text.h"
 
 void frmMP3Player::Drive1_Change() {
     // The place's last folder may have gone since; its top folder is then the way in.

@@ -5,13 +5,13 @@
 #include "ui/main_window.h"
 
 #include "text/outside_text.h"
-#include "ui/directory_list.h"
-#include "ui/drive_list.h"
-#include "ui/file_list.h"
-#include "ui/folder_failure_text.h"
-#include "ui/folder_listing.h"
-#include "ui/outside_path.h"
-#include "ui/path_drop_target.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/drive_list.h"
+#include "ui/browser/file_list.h"
+#include "ui/browser/folder_failure_text.h"
+#include "ui/browser/folder_listing.h"
+#include "ui/browser/outside_path.h"
+#include "ui/browser/path_drop_target.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,23 +52,23 @@ void frmMP3Player::ShowCommandLinePath(const std::string& argument) {
 }
 
 void frmMP3Player::AcceptPathDrops() {
-    auto* target = new ui::PathDropTarget([this](const QMimeData& data) { return Form_DragOver(data); },
-                                          [this](const QMimeData& data) { Form_DragDrop(data); }, this);
+    auto* target = new ui::PathDropTarget([this](const QMimeData& dropped) { return Form_DragOver(dropped); },
+                                          [this](const QMimeData& dropped) { Form_DragDrop(dropped); }, this);
     target->Watch(*this);
     // A text box takes dropped text; dropped files are the window's there too.
     for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode})
         target->Watch(*box);
 }
 
-bool frmMP3Player::Form_DragOver(const QMimeData& data) {
+bool frmMP3Player::Form_DragOver(const QMimeData& dropped) {
     // While a question or message waits for its answer the window takes nothing.
-    return !QApplication::activeModalWidget() && ui::DroppedPath(data).has_value();
+    return !QApplication::activeModalWidget() && ui::DroppedPath(dropped).has_value();
 }
 
-void frmMP3Player::Form_DragDrop(const QMimeData& data) {
+void frmMP3Player::Form_DragDrop(const QMimeData& dropped) {
     if (QApplication::activeModalWidget())
         return;
-    const std::optional<fs::path> path = ui::DroppedPath(data);
+    const std::optional<fs::path> path = ui::DroppedPath(dropped);
     if (!path)
         return;
     if (const std::optional<QString> problem = ShowPath(*path))

@@ -3,8 +3,8 @@
 #include "ui/main_window.h"
 
 #include "tag/genres.h"
-#include "ui/directory_list.h"
-#include "ui/drive_list.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/drive_list.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -6,13 +6,13 @@
 #include "tag/genres.h"
 #include "tag/trailer.h"
 #include "text/outside_text.h"
-#include "ui/compose_selected_path.h"
-#include "ui/directory_list.h"
-#include "ui/file_list.h"
-#include "ui/folder_listing.h"
-#include "ui/id3v2_notice.h"
-#include "ui/save_failure_text.h"
-#include "ui/tag_field_hints.h"
+#include "ui/browser/compose_selected_path.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/file_list.h"
+#include "ui/browser/folder_listing.h"
+#include "ui/tag_panel/id3v2_notice.h"
+#include "ui/tag_panel/save_failure_text.h"
+#include "ui/tag_panel/tag_field_hints.h"
 
 #include <QComboBox>
 #include <QLabel>

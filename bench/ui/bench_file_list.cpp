@@ -2,8 +2,8 @@
 // folder), against a bare QDir listing of the same folder in the same run. And the window's CPU
 // while the folder it shows receives 1,000 new files in one second, against the same burst in a
 // folder it does not show.
-#include "ui/directory_list.h"
-#include "ui/file_list.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/file_list.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

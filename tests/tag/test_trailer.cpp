@@ -142,8 +142,8 @@ void TrailerTest::writesInPlaceOrAppends() {
     QCOMPARE(after.substr(0, keptPrefix), before.substr(0, keptPrefix));
     const auto back = tag::ReadTrailer(path);
     QVERIFY(back);
-    QCOMPARE(back->Title, tag::FitToWidth(u"Nuevo título", 30));
-    QCOMPARE(back->Album, tag::FitToWidth(u"Álbum", 30));
+    QCOMPARE(back->Title, u"Nuevo título" + Blanks(18));
+    QCOMPARE(back->Album, u"Álbum" + Blanks(25));
     QCOMPARE(int(back->Genre), 3);
 }
 
@@ -300,13 +300,13 @@ void TrailerTest::handlesFilesOver4GiB() {
     }
     auto record = tag::ReadTrailer(path);
     QVERIFY(record);
-    QCOMPARE(record->Title, tag::FitToWidth(u"Lejos", 30));
+    QCOMPARE(record->Title, u"Lejos" + Blanks(25));
 
     QCOMPARE(tag::WriteTrailer(path, Record(u"Cerca")), std::error_code());
     QCOMPARE(off_t(fs::file_size(path)), size);
     record = tag::ReadTrailer(path);
     QVERIFY(record);
-    QCOMPARE(record->Title, tag::FitToWidth(u"Cerca", 30));
+    QCOMPARE(record->Title, u"Cerca" + Blanks(25));
 }
 
 QTEST_APPLESS_MAIN(TrailerTest)

@@ -1,6 +1,7 @@
 // What a save must not destroy or damage: a track number it cannot show, the marker that makes the
 // block a trailer, a file another program is writing, and the process itself at its file-size limit.
 #include "tag/trailer.h"
+#include "tests/support/qtest_u16string.h"
 #include "tests/support/trailer_bytes.h"
 
 #include <QTemporaryDir>
@@ -256,7 +257,9 @@ void TrailerPreserveTest::refusesFileBeingWritten() {
     // Once the other program is done the same save goes through.
     QCOMPARE(save(), int(Saved));
     QCOMPARE(test::ReadBytes(path).size(), before.size());
-    QVERIFY(tag::ReadTrailer(path)->Comment == tag::FitToWidth(u"nuevo", 30));
+    const auto saved = tag::ReadTrailer(path);
+    QVERIFY(saved);
+    QCOMPARE(saved->Comment, u"nuevo" + std::u16string(25, u' '));
 }
 
 void TrailerPreserveTest::survivesWritersComingAndGoing() {
@@ -354,10 +357,13 @@ void TrailerPreserveTest::stopsAtFileSizeLimit() {
         return !error ? 0 : error == std::error_code(EFBIG, std::system_category()) ? 1 : 2;
     });
     QCOMPARE(status, fits ? 0 : 1);
-    if (fits)
-        QVERIFY(tag::ReadTrailer(path)->Comment == tag::FitToWidth(u"x", 30));
-    else
+    if (fits) {
+        const auto saved = tag::ReadTrailer(path);
+        QVERIFY(saved);
+        QCOMPARE(saved->Comment, u"x" + std::u16string(29, u' '));
+    } else {
         QCOMPARE(test::ReadBytes(path), before);
+    }
 }
 
 QTEST_APPLESS_MAIN(TrailerPreserveTest)

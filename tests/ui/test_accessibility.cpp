@@ -86,6 +86,7 @@ void AccessibilityTest::initTestCase() {
 
 void AccessibilityTest::everyWindowControlNamed() {
     Harness h;
+    QVERIFY(h.exposed);
     QStringList unnamed;
     int interactive = 0;
     CollectUnnamed(Accessible(h.window.get()), unnamed, interactive);
@@ -140,6 +141,7 @@ void AccessibilityTest::windowNames() {
     QFETCH(QString, name);
     QFETCH(bool, described);
     Harness h;
+    QVERIFY(h.exposed);
     QAccessibleInterface* iface = Accessible(h.find<QWidget>(qPrintable(control)));
     QVERIFY(iface);
     if (!name.isEmpty())
@@ -149,6 +151,7 @@ void AccessibilityTest::windowNames() {
 
 void AccessibilityTest::timeLabelsCarryTheirCaptions() {
     Harness h;
+    QVERIFY(h.exposed);
     auto* total = h.find<QLabel>("lbTotalTime");
     auto* elapsed = h.find<QLabel>("lbElapsedTime");
     total->setText(QString());
@@ -165,6 +168,7 @@ void AccessibilityTest::timeLabelsCarryTheirCaptions() {
 // says the place chosen as its value, and still offers its list of places.
 void AccessibilityTest::driveListNamedWithItsPlaceAsValue() {
     Harness h;
+    QVERIFY(h.exposed);
     auto* drives = h.find<QComboBox>("Drive1");
     QVERIFY(drives->count() >= 2);
     QAccessibleInterface* iface = Accessible(drives);
@@ -193,6 +197,7 @@ void AccessibilityTest::driveListNamedWithItsPlaceAsValue() {
 // Qt's tree keeps the hidden header as a child; it must have nothing to say.
 void AccessibilityTest::folderListAnnouncesNoHeader() {
     Harness h;
+    QVERIFY(h.exposed);
     QAccessibleInterface* tree = Accessible(h.find<QWidget>("Dir1"));
     QVERIFY(tree->childCount() > 1);
     QStringList folders;

@@ -1,5 +1,5 @@
-#include "ui/directory_list.h"
-#include "ui/drive_list.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/drive_list.h"
 #include "ui_test_support.h"
 
 #include <QLabel>
@@ -96,6 +96,7 @@ void BrowserTest::initTestCase() {
 
 void BrowserTest::fileListRules() {
     Harness h;
+    QVERIFY(h.exposed);
     auto* dirs = h.find<ui::DirectoryList>("Dir1");
     auto* files = h.find<ui::FileList>("File1");
     QVERIFY(dirs->setNativePath(QFile::encodeName(music()).toStdString()));
@@ -109,6 +110,7 @@ void BrowserTest::fileListRules() {
 
 void BrowserTest::directoryListShowsPathAndSubfolders() {
     Harness h;
+    QVERIFY(h.exposed);
     auto* dirs = h.find<ui::DirectoryList>("Dir1");
     QVERIFY(dirs->setNativePath(QFile::encodeName(music() + "/").toStdString()));
     QCOMPARE(dirs->property("path").toString(), music());
@@ -134,6 +136,7 @@ void BrowserTest::directoryListShowsPathAndSubfolders() {
 
 void BrowserTest::openingSubfolderKeepsPanel() {
     Harness h;
+    QVERIFY(h.exposed);
     auto* dirs = h.find<ui::DirectoryList>("Dir1");
     auto* files = h.find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("raiz.mp3")));
@@ -166,6 +169,7 @@ void BrowserTest::openingSubfolderKeepsPanel() {
 
 void BrowserTest::driveNotReady() {
     Harness h;
+    QVERIFY(h.exposed);
     auto* drives = h.find<ui::DriveList>("Drive1");
     auto* dirs = h.find<ui::DirectoryList>("Dir1");
     auto* files = h.find<ui::FileList>("File1");
@@ -185,6 +189,7 @@ void BrowserTest::driveNotReady() {
 
 void BrowserTest::driveReturnsToItsLastFolder() {
     Harness h;
+    QVERIFY(h.exposed);
     auto* drives = h.find<ui::DriveList>("Drive1");
     auto* dirs = h.find<ui::DirectoryList>("Dir1");
     auto* files = h.find<ui::FileList>("File1");
@@ -223,6 +228,7 @@ void BrowserTest::folderThatCannotBeOpened() {
     fs::permissions(locked, fs::perms::none);
 
     Harness h;
+    QVERIFY(h.exposed);
     auto* dirs = h.find<ui::DirectoryList>("Dir1");
     auto* files = h.find<ui::FileList>("File1");
     QVERIFY(dirs->setNativePath(shown));
@@ -264,6 +270,7 @@ void BrowserTest::shownFolderRemoved() {
     fs::create_directories(gone / "Dentro");
     test::WriteBytes((gone / "Dentro" / "tema.mp3").native(), "x");
     Harness h;
+    QVERIFY(h.exposed);
     auto* dirs = h.find<ui::DirectoryList>("Dir1");
     auto* files = h.find<ui::FileList>("File1");
     QVERIFY(dirs->setNativePath(gone / "Dentro"));
@@ -283,6 +290,7 @@ void BrowserTest::followsTheShownFolder() {
     fs::create_directories(live);
     test::WriteBytes((live / "a.mp3").native(), test::Trailer("Uno", "", "", "", "", 0));
     Harness h;
+    QVERIFY(h.exposed);
     auto* dirs = h.find<ui::DirectoryList>("Dir1");
     auto* files = h.find<ui::FileList>("File1");
     auto* title = h.find<QLineEdit>("txtTitle");

@@ -23,6 +23,35 @@ QString LayoutFamily() {
     return RenderingFamily(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
+// What is wrong with `label`'s caption against the layout: its size, its face, or room it lacks;
+// empty when nothing is.
+QString CaptionProblem(const QLabel& label, qreal points, const QString& family) {
+    if (!qFuzzyCompare(label.font().pointSizeF(), points))
+        return QStringLiteral("%1 is set at %2 pt, not %3")
+            .arg(label.text())
+            .arg(label.font().pointSizeF())
+            .arg(points);
+    const QFontInfo rendered(label.font());
+    if (rendered.family() != family)
+        return QStringLiteral("%1 renders in %2, not %3").arg(label.text(), rendered.family(), family);
+    if (!qFuzzyCompare(rendered.pointSizeF(), points))
+        return QStringLiteral("%1 renders at %2 pt, not %3")
+            .arg(label.text())
+            .arg(rendered.pointSizeF())
+            .arg(points);
+    const QRect room = label.contentsRect();
+    const QRect needed = QFontMetrics(label.font())
+                             .boundingRect(room, int(label.alignment()) | Qt::TextShowMnemonic, label.text());
+    if (needed.width() > room.width() || needed.height() > room.height())
+        return QStringLiteral("%1 needs %2x%3 px, has %4x%5")
+            .arg(label.text())
+            .arg(needed.width())
+            .arg(needed.height())
+            .arg(room.width())
+            .arg(room.height());
+    return {};
+}
+
 } // namespace
 
 class FontsTest : public QObject {
@@ -37,7 +66,6 @@ private slots:
     void shrinkIsTheLastResort();
 
 private:
-    static void checkCaption(const QLabel* label, qreal points, const QString& family);
     QTemporaryDir home_;
 };
 
@@ -92,18 +120,23 @@ void FontsTest::windowCaptions() {
     QFETCH(qreal, points);
     QFETCH(bool, title);
     Harness h;
+    QVERIFY(h.exposed);
     auto* label = h.find<QLabel>(qPrintable(name));
     QVERIFY(label);
     if (name.startsWith(QLatin1String("lb")))
         label->setText(QStringLiteral("88:88")); // the widest time the clock shows
-    checkCaption(label, points, title ? TitleFamily() : LayoutFamily());
+    const QString problem = CaptionProblem(*label, points, title ? TitleFamily() : LayoutFamily());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void FontsTest::aboutCaption() {
     frmAcerca about;
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    checkCaption(about.findChild<QLabel*>(QStringLiteral("Label1")), 8.25, LayoutFamily());
+    const auto* label = about.findChild<QLabel*>(QStringLiteral("Label1"));
+    QVERIFY(label);
+    const QString problem = CaptionProblem(*label, 8.25, LayoutFamily());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 // Where the system's fallback is wider than the font the layout was drawn for, the caption gets
@@ -120,23 +153,6 @@ void FontsTest::shrinkIsTheLastResort() {
     QVERIFY(label.font().pointSizeF() < 8.25);
     QVERIFY(QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("Tiempo Transcurrido:")) <=
             label.width());
-}
-
-void FontsTest::checkCaption(const QLabel* label, qreal points, const QString& family) {
-    QVERIFY(label);
-    QCOMPARE(label->font().pointSizeF(), points);
-    const QFontInfo rendered(label->font());
-    QCOMPARE(rendered.family(), family);
-    QCOMPARE(rendered.pointSizeF(), points);
-    const QRect room = label->contentsRect();
-    const QRect needed =
-        QFontMetrics(label->font())
-            .boundingRect(room, int(label->alignment()) | Qt::TextShowMnemonic, label->text());
-    QVERIFY2(needed.width() <= room.width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3")
-                                                            .arg(label->text())
-                                                            .arg(needed.width())
-                                                            .arg(room.width())));
-    QVERIFY2(needed.height() <= room.height(), qPrintable(label->text()));
 }
 
 QTEST_MAIN(FontsTest)

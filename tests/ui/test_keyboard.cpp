@@ -1,5 +1,5 @@
 #include "tests/support/fake_player.h"
-#include "ui/drive_list.h"
+#include "ui/browser/drive_list.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -83,6 +83,7 @@ void KeyboardTest::modifiedLetterChangesNoPick() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
     auto* target = h.find<QWidget>(qPrintable(control));
     target->setFocus(Qt::TabFocusReason);
@@ -112,6 +113,7 @@ void KeyboardTest::plainLetterFindsAnEntry() {
     QFETCH(int, key);
     QFETCH(QString, picked);
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
     auto* target = h.find<QWidget>(qPrintable(control));
     target->setFocus(Qt::TabFocusReason);
@@ -126,6 +128,7 @@ void KeyboardTest::plainLetterFindsAnEntry() {
 void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
     FakePlayer* player = nullptr;
     Harness h([&player](QWidget* frame) { return player = new FakePlayer(frame); });
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
     auto* open = h.find<QPushButton>("CmdOpen");
     QTest::mouseClick(open, Qt::LeftButton);
@@ -147,6 +150,7 @@ void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
 
 void KeyboardTest::accessAndEditingKeysStillWork() {
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
     h.window->activateWindow();
     auto* year = h.find<QLineEdit>("txtYear");
@@ -174,6 +178,7 @@ void KeyboardTest::firstKeyChoosesTheFirstFile_data() {
 void KeyboardTest::firstKeyChoosesTheFirstFile() {
     QFETCH(int, key);
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     h.window->activateWindow();
     h.find<QWidget>("Dir1")->setFocus(Qt::TabFocusReason);

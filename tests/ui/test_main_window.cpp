@@ -47,6 +47,7 @@ void MainWindowTest::initTestCase() {
 
 void MainWindowTest::startUpState() {
     Harness h;
+    QVERIFY(h.exposed);
     const auto& state = h.window->State();
     QCOMPARE(h.window->windowTitle(), QStringLiteral("Reproductor MP3"));
     QCOMPARE(h.find<QWidget>("Drive1")->property("drive").toString(), home_.path());
@@ -86,6 +87,7 @@ void MainWindowTest::startUpState() {
 
 void MainWindowTest::windowFrame() {
     Harness h;
+    QVERIFY(h.exposed);
     QWidget* client = h.window->centralWidget();
     QCOMPARE(client->size(), QSize(758, 308));
     QCOMPARE(client->y(), h.window->menuBar()->height());
@@ -145,6 +147,7 @@ void MainWindowTest::controlLayout() {
     QFETCH(QString, caption);
     QFETCH(int, alignment);
     Harness h;
+    QVERIFY(h.exposed);
     auto* control = h.find<QWidget>(QTest::currentDataTag());
     QVERIFY(control);
     QWidget* container = parent.isEmpty() ? h.window->centralWidget() : h.find<QWidget>(qPrintable(parent));
@@ -165,6 +168,7 @@ void MainWindowTest::controlLayout() {
 
 void MainWindowTest::namedFonts() {
     Harness h;
+    QVERIFY(h.exposed);
     const QFont title = h.find<QLabel>("Label9")->font();
     QCOMPARE(title.family(), QStringLiteral("Comic Sans MS"));
     QVERIFY(title.bold());
@@ -182,6 +186,7 @@ void MainWindowTest::namedFonts() {
 
 void MainWindowTest::tabOrder() {
     Harness h;
+    QVERIFY(h.exposed);
     const QStringList expected = {"MediaPlayer1", "CmdOpen",   "Drive1",       "Dir1",       "File1",
                                   "CmdWriteTag",  "Combo1",    "txtGenreCode", "txtComment", "txtYear",
                                   "txtAlbum",     "txtArtist", "txtTitle"};
@@ -206,6 +211,7 @@ void MainWindowTest::tabOrder() {
 
 void MainWindowTest::menuBar() {
     Harness h;
+    QVERIFY(h.exposed);
     const QList<QAction*> actions = h.window->menuBar()->actions();
     QCOMPARE(actions.size(), 2);
     QCOMPARE(actions[0]->objectName(), QStringLiteral("MnuAcercade"));
@@ -229,6 +235,7 @@ void MainWindowTest::closeQuestion() {
     QFETCH(bool, throughMenu);
     QFETCH(bool, answer);
     Harness h;
+    QVERIFY(h.exposed);
     h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("sin guardar"));
     h.dialogs->answers = {answer};
     if (throughMenu)
@@ -290,6 +297,7 @@ void MainWindowTest::realMessageBoxes() {
 
 void MainWindowTest::aboutFromMenu() {
     Harness h;
+    QVERIFY(h.exposed);
     h.find<QAction>("MnuAcercade")->trigger();
     QCOMPARE(h.dialogs->aboutShown, 1);
     QVERIFY(h.dialogs->shown.empty());

@@ -1,6 +1,6 @@
 #include "tests/support/shown_text.h"
-#include "ui/directory_list.h"
-#include "ui/drive_list.h"
+#include "ui/browser/directory_list.h"
+#include "ui/browser/drive_list.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -156,6 +156,7 @@ void OpenPathTest::commandLineShowsPath() {
     const fs::path expectedFolder = folder.replace("~", homeBytes).toStdString();
 
     Harness h;
+    QVERIFY(h.exposed);
     // The user had walked elsewhere: the path is shown from there.
     auto* places = h.find<ui::DriveList>("Drive1");
     places->setCurrentIndex(1);
@@ -213,6 +214,7 @@ void OpenPathTest::commandLinePathNotShown() {
     text = text.left(open) + test::Isolated(text.mid(open, close - open)) + text.mid(close);
 
     Harness h;
+    QVERIFY(h.exposed);
     const Shown before = Showing(h);
     h.window->ShowCommandLinePath(argument.toStdString());
     // The window is as it starts; the box comes once it is up.
@@ -230,6 +232,7 @@ void OpenPathTest::commandLinePathNotShown() {
 
 void OpenPathTest::hiddenFileShowsItsFolder() {
     Harness h;
+    QVERIFY(h.exposed);
     h.window->ShowCommandLinePath((music() / ".oculto.mp3").native());
     QCOMPARE(Showing(h).folder, music());
     QCOMPARE(Showing(h).file, QString());
@@ -280,6 +283,7 @@ void OpenPathTest::dropShowsPath() {
     data.setText(urls.front().toString()); // file managers offer the names as text too
 
     Harness h;
+    QVERIFY(h.exposed);
     QWidget* target =
         onto == QLatin1String("frmMP3Player") ? h.window.get() : h.find<QWidget>(qPrintable(onto));
     const DragResult result = DragAndDrop(target, data);
@@ -316,6 +320,7 @@ void OpenPathTest::dropRefused() {
     QMimeData data;
     data.setUrls(urls);
     Harness h;
+    QVERIFY(h.exposed);
     QWidget* target =
         onto == QLatin1String("frmMP3Player") ? h.window.get() : h.find<QWidget>(qPrintable(onto));
     const Shown before = Showing(h);
@@ -333,6 +338,7 @@ void OpenPathTest::textStillDropsIntoTextBoxes() {
     QMimeData data;
     data.setText(QStringLiteral("Un título"));
     Harness h;
+    QVERIFY(h.exposed);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                           Qt::NoModifier);
     QApplication::sendEvent(h.find<QLineEdit>("txtTitle"), &enter);
@@ -344,6 +350,7 @@ void OpenPathTest::textStillDropsIntoTextBoxes() {
 
 void OpenPathTest::noDropWhileMessageIsUp() {
     Harness h;
+    QVERIFY(h.exposed);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("MP3 Tag Error"), QStringLiteral("Aviso"),
                     QMessageBox::Ok, h.window.get());
     box.open(); // modal over the window, as the window's own boxes are

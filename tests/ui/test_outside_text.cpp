@@ -5,7 +5,7 @@
 #include "tag/trailer.h"
 #include "tests/support/id3v2_bytes.h"
 #include "tests/support/shown_text.h"
-#include "ui/directory_list.h"
+#include "ui/browser/directory_list.h"
 #include "ui/message_box_dialogs.h"
 #include "ui_test_support.h"
 
@@ -164,6 +164,7 @@ void OutsideTextTest::saveFailureBox() {
     const fs::path path = file(name + ".mp3");
     test::WriteBytes(path, Audio);
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), name + ".mp3"));
     // Another program writing the file: the save is refused and the box names the file.
     const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -187,6 +188,7 @@ void OutsideTextTest::folderBox() {
     const fs::path folder = file(name);
     fs::create_directories(folder);
     Harness h;
+    QVERIFY(h.exposed);
     auto* dirs = h.find<ui::DirectoryList>("Dir1");
     QVERIFY(dirs->setNativePath(home_.path().toStdString()));
     QTreeWidgetItem* item = nullptr;
@@ -233,6 +235,7 @@ void OutsideTextTest::changedHint() {
     record.Title = name.toStdU16String();
     QCOMPARE(tag::WriteTrailer(file("t.mp3"), record), std::error_code());
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("t.mp3")));
     auto* title = h.find<QLineEdit>("txtTitle");
     const QString onDisk = title->text();
@@ -263,6 +266,7 @@ void OutsideTextTest::id3v2Notice() {
     QFETCH(QString, name);
     test::WriteBytes(file("v2.mp3"), Id3v2Tag(name) + Audio);
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("v2.mp3")));
     const QString rowTip = files->model()->index(0, 0).data(Qt::ToolTipRole).toString();

@@ -49,6 +49,7 @@ void ScaledFramesTest::wholeFrame_data() {
 void ScaledFramesTest::wholeFrame() {
     QFETCH(QString, control);
     Harness h;
+    QVERIFY(h.exposed);
     QWidget* widget = h.find<QWidget>(qPrintable(control));
     QVERIFY(widget);
     const QImage window = h.window->grab().toImage();

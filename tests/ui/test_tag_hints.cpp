@@ -1,7 +1,7 @@
 #include "tests/support/id3v2_bytes.h"
 #include "tests/support/shown_text.h"
-#include "ui/file_list.h"
-#include "ui/id3v2_notice.h"
+#include "ui/browser/file_list.h"
+#include "ui/tag_panel/id3v2_notice.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -131,6 +131,7 @@ void TagHintsTest::notStoredAsTyped() {
     QFETCH(QByteArray, stored);
     test::WriteBytes(file("t.mp3"), Trailer("", "", "", "", "", 0));
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("t.mp3")));
     QLineEdit* edit = box(h, field.toLatin1().constData());
     edit->setText(typed);
@@ -157,6 +158,7 @@ void TagHintsTest::notStoredAsTyped() {
 void TagHintsTest::changedSinceLoad() {
     test::WriteBytes(file("c.mp3"), Trailer("Uno", "Dos", "", "", "", 3));
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     auto* title = box(h, "txtTitle");
     auto* genre = h.find<QComboBox>("Combo1");
@@ -212,6 +214,7 @@ void TagHintsTest::changedSinceLoad() {
 void TagHintsTest::genrePickedFromTheKeyboard() {
     test::WriteBytes(file("g.mp3"), Trailer("G", "", "", "", "", 3)); // Blues
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
     auto* genre = h.find<QComboBox>("Combo1");
     genre->setFocus(Qt::TabFocusReason);
@@ -252,6 +255,7 @@ void TagHintsTest::commentTrack() {
     test::WriteBytes(file("v11.mp3"), v11);
     test::WriteBytes(file("v10.mp3"), Trailer("Sin pista", "", "", "", "nota", 0));
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     auto* comment = box(h, "txtComment");
 
@@ -304,6 +308,7 @@ void TagHintsTest::standardGenre() {
     QFETCH(QString, hint);
     test::WriteBytes(file("g.mp3"), Trailer("G", "", "", "", "", static_cast<unsigned char>(byte)));
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
     auto* code = box(h, "txtGenreCode");
     QCOMPARE(code->text(), QString::number(byte));
@@ -327,6 +332,7 @@ void TagHintsTest::id3v2AtTheStart() {
     QCOMPARE(::mkfifo(file("tubo.mp3").c_str(), 0644), 0);
 
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     auto* status = h.find<QLabel>("Label8");
     const QString players =

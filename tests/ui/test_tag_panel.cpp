@@ -43,14 +43,15 @@ private slots:
 private:
     std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
     static QString text(const Harness& h, const char* box) { return h.find<QLineEdit>(box)->text(); }
-    // Picks a genre as a user does, moving through the focused list with the keyboard.
-    static void pick(const Harness& h, const QString& genre) {
+    // Picks a genre as a user does, moving through the focused list with the keyboard; what the list
+    // then shows.
+    static QString pick(const Harness& h, const QString& genre) {
         auto* genres = h.find<QComboBox>("Combo1");
         genres->setFocus(Qt::TabFocusReason);
         QTest::keyClick(genres, Qt::Key_Home);
         for (int i = genres->findText(genre); i > 0; --i)
             QTest::keyClick(genres, Qt::Key_Down);
-        QCOMPARE(genres->currentText(), genre);
+        return genres->currentText();
     }
     static void save(const Harness& h) {
         QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
@@ -75,6 +76,7 @@ void TagPanelTest::loadsTaggedFile() {
     test::WriteBytes(file("tema.mp3"),
                      Audio + Trailer("Canci\xf3n  con blancos", "Artista", "\xc1lbum", "99", "  nota", 3));
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
     QCOMPARE(h.window->State().CurrentPath.native(), file("tema.mp3"));
     QCOMPARE(h.find<ui::FileList>("File1")->property("fileName").toString(), QStringLiteral("tema.mp3"));
@@ -94,6 +96,7 @@ void TagPanelTest::untaggedFileLeavesNothingOfThePrevious() {
     test::WriteBytes(file("b.mp3"), Audio);
     test::WriteBytes(file("c.mp3"), "TAG corto");
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     for (const QString& untagged : {QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}) {
         QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
@@ -110,6 +113,7 @@ void TagPanelTest::untaggedFileLeavesNothingOfThePrevious() {
 void TagPanelTest::nulPaddedFields() {
     test::WriteBytes(file("nul.mp3"), Trailer("Hola", std::string_view("a\0b", 3), "", "", "fin  ", 0, '\0'));
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("nul.mp3")));
     QCOMPARE(text(h, "txtTitle"), QStringLiteral("Hola"));
     QCOMPARE(text(h, "txtArtist"), QStringLiteral("a"));
@@ -130,6 +134,7 @@ void TagPanelTest::loadShowsFieldsFromTheirStart() {
                              "Grabaciones completas, vol. 1", "1999", "Grabado en directo en el Palau", 5));
     test::WriteBytes(file("b.mp3"), Trailer("Otro", "", "", "", "", 0));
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("b.mp3")));
     auto* artist = h.find<QLineEdit>("txtArtist");
@@ -151,6 +156,7 @@ void TagPanelTest::keyboardMoveLoads() {
     test::WriteBytes(file("1.mp3"), Trailer("Primera", "", "", "", "", 0));
     test::WriteBytes(file("2.mp3"), Trailer("Segunda", "", "", "", "", 0));
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     // Tabbing into the list marks its first file without selecting it; Space selects it.
     files->setFocus(Qt::TabFocusReason);
@@ -180,6 +186,7 @@ void TagPanelTest::genreCodes() {
     QFETCH(QString, selected);
     test::WriteBytes(file("g.mp3"), Trailer("G", "", "", "", "", static_cast<unsigned char>(code)));
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
     QCOMPARE(text(h, "txtGenreCode"), QString::number(code));
     auto* genres = h.find<QComboBox>("Combo1");
@@ -196,6 +203,7 @@ void TagPanelTest::longTitleSavedAndReloaded() {
     test::WriteBytes(file("a.mp3"), Audio + Trailer("Viejo", "Artista", "", "1999", "", 17));
     test::WriteBytes(file("b.mp3"), Audio);
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
     auto* title = h.find<QLineEdit>("txtTitle");
@@ -206,7 +214,7 @@ void TagPanelTest::longTitleSavedAndReloaded() {
     auto* year = h.find<QLineEdit>("txtYear");
     year->clear();
     QTest::keyClicks(year, QStringLiteral("abcde"));
-    pick(h, QStringLiteral("Blues"));
+    QCOMPARE(pick(h, QStringLiteral("Blues")), QStringLiteral("Blues"));
     h.find<QLineEdit>("txtGenreCode")->setText(QStringLiteral("99"));
     save(h);
     QVERIFY(h.dialogs->shown.empty());
@@ -229,6 +237,7 @@ void TagPanelTest::longTitleSavedAndReloaded() {
 void TagPanelTest::saveAppendsToUntaggedFile() {
     test::WriteBytes(file("nuevo.mp3"), Audio);
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("nuevo.mp3")));
     QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
@@ -253,6 +262,7 @@ void TagPanelTest::saveRefusedWhilePlayerOpen() {
     const std::string original = Audio + Trailer("Intacto", "", "", "", "", 5);
     test::WriteBytes(file("abierto.mp3"), original);
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("abierto.mp3")));
     h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
     h.window->State().PlayerOpen = true;
@@ -283,6 +293,7 @@ void TagPanelTest::saveFailures() {
     const std::string path = file("tema.mp3");
     test::WriteBytes(path, Audio);
     Harness h;
+    QVERIFY(h.exposed);
     QString named = QString::fromStdString(path);
     if (mishap == Mishap::NothingSelected)
         named = home_.path() + "/";
@@ -333,6 +344,7 @@ void TagPanelTest::nameThatIsNotUtf8() {
     const std::string name = "can\xe7i\xf3n.mp3"; // windows-1252 bytes, not UTF-8
     test::WriteBytes(file(name), Audio + Trailer("Antigua", "", "", "", "", 0));
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     const QStringList listed = test::ListedNames(files);
     QCOMPARE(listed.size(), 1);
@@ -366,13 +378,14 @@ void TagPanelTest::genreByteKeptUntilPicked() {
                      code < 0 ? Audio
                               : Audio + Trailer("G", "", "", "", "", static_cast<unsigned char>(code)));
     Harness h;
+    QVERIFY(h.exposed);
     auto* files = h.find<ui::FileList>("File1");
     // A pick on the file shown before does not count for the next one.
     QVERIFY(test::ClickFile(files, QStringLiteral("antes.mp3")));
-    pick(h, QStringLiteral("Rock"));
+    QCOMPARE(pick(h, QStringLiteral("Rock")), QStringLiteral("Rock"));
     QVERIFY(test::ClickFile(files, QStringLiteral("g.mp3")));
     if (!picked.isEmpty())
-        pick(h, picked);
+        QCOMPARE(pick(h, picked), picked);
     save(h);
     QVERIFY(h.dialogs->shown.empty());
     const std::string bytes = test::ReadBytes(file("g.mp3"));
@@ -386,6 +399,7 @@ void TagPanelTest::trackNumberSurvivesSave() {
                 std::string("nota", 4) + std::string(24, ' ') + std::string("\0\x07", 2), 255);
     test::WriteBytes(file("v11.mp3"), Audio + v11);
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("v11.mp3")));
     // The blanks that pad the comment to the track number's room are padding, not text.
     QCOMPARE(h.find<QLineEdit>("txtComment")->text(), QStringLiteral("nota"));
@@ -414,6 +428,7 @@ void TagPanelTest::saveRefusedWhileAnotherProgramWrites() {
     const std::string original = Audio + Trailer("Intacto", "", "", "", "", 5);
     test::WriteBytes(path, original);
     Harness h;
+    QVERIFY(h.exposed);
     QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("descarga.mp3")));
     h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
 

@@ -1,11 +1,12 @@
 #include "tag/trailer.h"
-#include "ui/compose_selected_path.h"
-#include "ui/folder_failure_text.h"
-#include "ui/save_failure_text.h"
+#include "ui/browser/compose_selected_path.h"
+#include "ui/browser/folder_failure_text.h"
+#include "ui/tag_panel/save_failure_text.h"
 
 #include <QTest>
 
 #include <cerrno>
+#include <ios>
 
 class UiHelpersTest : public QObject {
     Q_OBJECT
@@ -17,6 +18,7 @@ private slots:
     void saveFailureReason();
     void folderFailureReason_data();
     void folderFailureReason();
+    void reasonOfAnotherCategory();
 };
 
 void UiHelpersTest::composeSelectedPath_data() {
@@ -73,6 +75,8 @@ void UiHelpersTest::saveFailureReason_data() {
                                << "el nombre o la ruta del archivo es demasiado largo";
     QTest::newRow("locked") << EWOULDBLOCK << false << "otro programa tiene el archivo bloqueado";
     QTest::newRow("stale network file") << ESTALE << false << "el archivo de red ya no está disponible";
+    QTest::newRow("too many open files") << EMFILE << false << "hay demasiados archivos abiertos";
+    QTest::newRow("no medium") << ENOMEDIUM << false << "el dispositivo no está disponible";
     QTest::newRow("other: Spanish with the error's name") << ECHRNG << false << "error del sistema ECHRNG";
 }
 
@@ -93,6 +97,7 @@ void UiHelpersTest::folderFailureReason_data() {
     QTest::newRow("long path") << ENAMETOOLONG << "su ruta es demasiado larga";
     QTest::newRow("stale network folder") << ESTALE << "la carpeta de red ya no está disponible";
     QTest::newRow("no medium") << ENOMEDIUM << "el dispositivo no está disponible";
+    QTest::newRow("no memory") << ENOMEM << "no hay memoria suficiente";
     QTest::newRow("other: Spanish with the error's name") << ECHRNG << "error del sistema ECHRNG";
 }
 
@@ -100,6 +105,13 @@ void UiHelpersTest::folderFailureReason() {
     QFETCH(int, value);
     QFETCH(QString, expected);
     QCOMPARE(ui::FolderFailureReason(std::error_code(value, std::generic_category())), expected);
+}
+
+void UiHelpersTest::reasonOfAnotherCategory() {
+    const std::error_code error = std::make_error_code(std::io_errc::stream);
+    const QString expected = QStringLiteral("error desconocido (iostream 1)");
+    QCOMPARE(ui::FolderFailureReason(error), expected);
+    QCOMPARE(ui::SaveFailureReason(error), expected);
 }
 
 QTEST_GUILESS_MAIN(UiHelpersTest)

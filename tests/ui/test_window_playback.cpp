@@ -36,6 +36,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     test::WriteBytes(file("tema.mp3"), original);
     FakePlayer* player = nullptr;
     Harness h = WithFake(player);
+    QVERIFY(h.exposed);
     QVERIFY(player);
     auto* open = h.find<QPushButton>("CmdOpen");
     auto* total = h.find<QLabel>("lbTotalTime");
@@ -78,6 +79,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
 void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
     FakePlayer* player = nullptr;
     Harness h = WithFake(player);
+    QVERIFY(h.exposed);
     auto* elapsed = h.find<QLabel>("lbElapsedTime");
     QCOMPARE(elapsed->text(), QString()); // blank until Timer1's first tick
     QTRY_COMPARE(elapsed->text(), QStringLiteral("00:00"));

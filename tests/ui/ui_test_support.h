@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/trailer_bytes.h"
-#include "ui/file_list.h"
+#include "ui/browser/file_list.h"
 #include "ui/main_window.h"
 
 #include <QAbstractItemModel>
@@ -40,11 +40,13 @@ public:
     void ShowAbout(QWidget*) override { ++aboutShown; }
 };
 
-// The real window with the fake dialogs, shown so that clicks land where a user's would.
+// The real window with the fake dialogs, shown so that clicks land where a user's would. A test
+// checks `exposed` first: a failed check in a constructor would not stop the test.
 struct Harness {
     FakeDialogs* dialogs = nullptr;
     int endProgramCalls = 0;
     std::unique_ptr<frmMP3Player> window;
+    bool exposed = false; // the window is on screen
 
     explicit Harness(std::function<playback::PlayerComponent*(QWidget*)> makeMediaPlayer1 = {}) {
         auto fake = std::make_unique<FakeDialogs>();
@@ -57,7 +59,7 @@ struct Harness {
         };
         window = std::make_unique<frmMP3Player>(std::move(seams));
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        exposed = QTest::qWaitForWindowExposed(window.get());
     }
     // endProgram holds `this`.
     Harness(const Harness&) = delete;

@@ -1,4 +1,4 @@
-#include "ui/compose_selected_path.h"
+#include "ui/browser/compose_selected_path.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/folder_listing.h"
+#include "ui/browser/folder_listing.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>

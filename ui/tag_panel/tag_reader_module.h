@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/tag_reader.h"
+#include "ui/tag_panel/tag_reader.h"
 
 #include <QStringList>
 

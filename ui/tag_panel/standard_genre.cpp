@@ -1,6 +1,6 @@
-#include "ui/standard_genre.h"
+#include "ui/tag_panel/standard_genre.h"
 
-#include "ui/tag_reader_module.h"
+#include "ui/tag_panel/tag_reader_module.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/tag_reader_module.h"
+#include "ui/tag_panel/tag_reader_module.h"
 
 #include "playback/loadable_module.h"
 

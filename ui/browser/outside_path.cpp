@@ -1,7 +1,8 @@
-#include "ui/outside_path.h"
+#include "ui/browser/outside_path.h"
 
-#include "ui/folder_failure_text.h"
-#include "ui/folder_listing.h"
+#include "ui/browser/folder_failure_text.h"
+#include "ui/browser/folder_listing.h"
+#include "ui/system_error_text.h"
 
 #include <QMimeData>
 #include <QRegularExpression>
@@ -71,19 +72,16 @@ std::optional<fs::path> DroppedPath(const QMimeData& data) {
 }
 
 QString OutsidePathFailureReason(std::error_code error) {
-    if (error.category() == std::system_category() || error.category() == std::generic_category()) {
-        switch (error.value()) {
-        case ENOENT:
-        case ENOTDIR:
-            return QStringLiteral("no existe");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("no tiene permiso para leerlo");
-        default:
-            break;
-        }
+    switch (SystemErrorValue(error).value_or(0)) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("no existe");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no tiene permiso para leerlo");
+    default:
+        return FolderFailureReason(error);
     }
-    return FolderFailureReason(error);
 }
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "ui/tag_reader.h"
+#include "ui/tag_panel/tag_reader.h"
 
 #include <id3v1genres.h>
 #include <id3v2tag.h>

@@ -1,8 +1,8 @@
-#include "ui/tag_field_hints.h"
+#include "ui/tag_panel/tag_field_hints.h"
 
 #include "tag/codepage.h"
 #include "text/outside_text.h"
-#include "ui/standard_genre.h"
+#include "ui/tag_panel/standard_genre.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,14 +1,13 @@
-#include "ui/id3v2_notice.h"
+#include "ui/tag_panel/id3v2_notice.h"
 
 #include "text/outside_text.h"
-#include "ui/tag_reader_module.h"
+#include "ui/tag_panel/tag_reader_module.h"
 
 #include <QByteArray>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <optional>
 
 #include <fcntl.h>

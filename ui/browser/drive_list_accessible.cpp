@@ -1,6 +1,6 @@
-#include "ui/drive_list_accessible.h"
+#include "ui/browser/drive_list_accessible.h"
 
-#include "ui/drive_list.h"
+#include "ui/browser/drive_list.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "ui/path_drop_target.h"
+#include "ui/browser/path_drop_target.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,7 +1,7 @@
-#include "ui/file_list.h"
+#include "ui/browser/file_list.h"
 
 #include "text/outside_text.h"
-#include "ui/id3v2_notice.h"
+#include "ui/tag_panel/id3v2_notice.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>

@@ -31,6 +31,8 @@ QString StandardGenreNote(const QString& code);
 // text will not be stored as typed shows a warning sign; a box or genre changed since the file was
 // read is tinted with the palette's highlight. Tooltips (and screen readers) say the details.
 class TagFieldHints : public QObject {
+    Q_OBJECT
+
 public:
     struct Controls {
         QLineEdit *title, *artist, *album, *year, *comment, *genreCode;

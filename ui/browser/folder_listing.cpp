@@ -1,4 +1,4 @@
-#include "ui/folder_listing.h"
+#include "ui/browser/folder_listing.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

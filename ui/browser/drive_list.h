@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/system_places.h"
+#include "ui/browser/system_places.h"
 
 #include <QComboBox>
 

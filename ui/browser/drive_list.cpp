@@ -1,6 +1,6 @@
-#include "ui/drive_list.h"
+#include "ui/browser/drive_list.h"
 
-#include "ui/folder_listing.h"
+#include "ui/browser/folder_listing.h"
 
 #include <QSignalBlocker>
 

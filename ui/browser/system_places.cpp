@@ -1,4 +1,4 @@
-#include "ui/system_places.h"
+#include "ui/browser/system_places.h"
 
 #include <QDir>
 #include <QFile>

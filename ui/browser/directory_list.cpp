@@ -1,7 +1,5 @@
-#include "ui/directory_list.h"
+#include "ui/browser/directory_list.h"
 
-#include <QFile>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
 

@@ -1,4 +1,4 @@
-#include "ui/save_failure_text.h"
+#include "ui/tag_panel/save_failure_text.h"
 
 #include "tag/trailer.h"
 #include "ui/system_error_text.h"
@@ -6,11 +6,17 @@
 #include <cerrno>
 
 namespace ui {
-namespace {
 
-// The errno values a save can meet, from opening the file to flushing it.
-QString SystemReason(int value) {
-    switch (value) {
+QString SaveFailureReason(std::error_code error) {
+    if (error == tag::TrailerError::NotARegularFile)
+        return QStringLiteral("no es un archivo normal, sino una carpeta o un dispositivo");
+    if (error == tag::TrailerError::FileChanged)
+        return QStringLiteral("el archivo cambió mientras se guardaba");
+    if (error == tag::TrailerError::FileInUse)
+        return QStringLiteral("otro programa está escribiendo en el archivo; vuelva a intentarlo cuando "
+                              "termine");
+    // The errno values a save can meet, from opening the file to flushing it.
+    switch (SystemErrorValue(error).value_or(0)) {
     case ENOENT:
         return QStringLiteral("el archivo ya no existe");
     case ENOTDIR:
@@ -39,47 +45,20 @@ QString SystemReason(int value) {
         return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
     case ENAMETOOLONG:
         return QStringLiteral("el nombre o la ruta del archivo es demasiado largo");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("hay demasiados archivos abiertos");
-    case ENOMEM:
-        return QStringLiteral("no hay memoria suficiente");
     case ESTALE:
     case ENOTCONN:
     case ETIMEDOUT:
     case EHOSTDOWN:
     case EHOSTUNREACH:
         return QStringLiteral("el archivo de red ya no está disponible");
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-        return QStringLiteral("el dispositivo no está disponible");
     case EINVAL:
     case EOPNOTSUPP:
         return QStringLiteral("el sistema de archivos no admite esta operación");
     case EINTR:
         return QStringLiteral("la operación fue interrumpida");
     default:
-        break;
+        return SystemErrorText(error);
     }
-    return UnnamedSystemErrorText(value);
-}
-
-} // namespace
-
-QString SaveFailureReason(std::error_code error) {
-    if (error == tag::TrailerError::NotARegularFile)
-        return QStringLiteral("no es un archivo normal, sino una carpeta o un dispositivo");
-    if (error == tag::TrailerError::FileChanged)
-        return QStringLiteral("el archivo cambió mientras se guardaba");
-    if (error == tag::TrailerError::FileInUse)
-        return QStringLiteral("otro programa está escribiendo en el archivo; vuelva a intentarlo cuando "
-                              "termine");
-    if (error.category() == std::system_category() || error.category() == std::generic_category())
-        return SystemReason(error.value());
-    return QStringLiteral("error desconocido (%1 %2)")
-        .arg(QString::fromLatin1(error.category().name()))
-        .arg(error.value());
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace playback {
@@ -29,11 +30,13 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     connect(controls, &PlayerControls::SeekRequested, this, &MediaPlayerComponent::Controls_SeekRequested);
     connect(controls, &PlayerControls::VolumeChanged, this, &MediaPlayerComponent::Controls_VolumeChanged);
     connect(controls, &PlayerControls::MutedChanged, this, &MediaPlayerComponent::Controls_MutedChanged);
+    connect(&positionTimer, &QTimer::timeout, this, &MediaPlayerComponent::PositionTimer_Timeout);
 }
 
 MediaPlayerComponent::~MediaPlayerComponent() = default;
 
 void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
+    openTicket = 0; // what was given before reports nothing more
     if (path.empty()) {
         if (backEnd) {
             backEnd->Close();
@@ -59,7 +62,7 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     auto& source = std::get<FileSource>(opened);
     // The back end finds the length of a file without a frame index only by playing it.
     const qint64 estimate = ReadStreamLengthMs(source.Descriptor()).value_or(0);
-    backEnd->Open(std::move(source), estimate);
+    openTicket = backEnd->Open(std::move(source), estimate);
 }
 
 void MediaPlayerComponent::SetAutoStart(bool start) {
@@ -94,6 +97,10 @@ void MediaPlayerComponent::ChangeOpenState(OpenState next) {
     }
     const OpenState previous = openState;
     openState = next;
+    if (next != Open) {
+        FollowPosition(false);
+        controls->SetPlaying(false);
+    }
 
     const bool open = next == Open;
     controls->SetOpen(open);
@@ -110,6 +117,7 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     }
     const QString text = FailureText(openPath, reason);
     openPath.clear();
+    openTicket = 0;
     ChangeOpenState(Closed);
     QMetaObject::invokeMethod(
         this, [this, text] { reportFailure(this, text); }, Qt::QueuedConnection);
@@ -141,28 +149,52 @@ void MediaPlayerComponent::Controls_MutedChanged(bool muted) {
     }
 }
 
-void MediaPlayerComponent::BackEnd_Opened() {
-    ChangeOpenState(Open);
+// The bar follows the position only while playing, and only as fast as its handle can move.
+void MediaPlayerComponent::FollowPosition(bool playing) {
+    if (!playing) {
+        positionTimer.stop();
+        return;
+    }
+    positionTimer.start(static_cast<int>(std::clamp<qint64>(controls->MillisecondsPerPixel(), 50, 1000)));
 }
 
-void MediaPlayerComponent::BackEnd_Failed(FailureReason reason) {
-    Fail(reason);
-}
-
-void MediaPlayerComponent::BackEnd_DurationChanged(qint64 milliseconds) {
+void MediaPlayerComponent::PositionTimer_Timeout() {
     if (openState == Open) {
-        controls->SetDuration(milliseconds);
+        controls->SetPosition(backEnd->Position());
     }
 }
 
-void MediaPlayerComponent::BackEnd_PositionChanged(qint64 milliseconds) {
-    if (openState == Open) {
+void MediaPlayerComponent::BackEnd_Opened(OpenTicket ticket) {
+    if (ticket == openTicket) {
+        ChangeOpenState(Open);
+    }
+}
+
+void MediaPlayerComponent::BackEnd_Failed(OpenTicket ticket, FailureReason reason) {
+    if (ticket == openTicket) {
+        Fail(reason);
+    }
+}
+
+void MediaPlayerComponent::BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) {
+    if (ticket == openTicket && openState == Open) {
+        controls->SetDuration(milliseconds);
+        FollowPosition(positionTimer.isActive());
+    }
+}
+
+void MediaPlayerComponent::BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) {
+    if (ticket == openTicket && openState == Open) {
         controls->SetPosition(milliseconds);
     }
 }
 
-void MediaPlayerComponent::BackEnd_PlayingChanged(bool playing) {
-    controls->SetPlaying(playing);
+void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool playing) {
+    if (ticket == openTicket && openState == Open) {
+        controls->SetPlaying(playing);
+        FollowPosition(playing);
+        PositionTimer_Timeout();
+    }
 }
 
 } // namespace playback

@@ -5,6 +5,7 @@
 #include "playback/player_component.h"
 
 #include <QStringList>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -42,16 +43,21 @@ private:
     void Controls_SeekRequested(qint64 milliseconds);
     void Controls_VolumeChanged(int percent);
     void Controls_MutedChanged(bool muted);
-    void BackEnd_Opened() override;
-    void BackEnd_Failed(FailureReason reason) override;
-    void BackEnd_DurationChanged(qint64 milliseconds) override;
-    void BackEnd_PositionChanged(qint64 milliseconds) override;
-    void BackEnd_PlayingChanged(bool playing) override;
+    void PositionTimer_Timeout();
+    void BackEnd_Opened(OpenTicket ticket) override;
+    void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
+    void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
+    void BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) override;
+    void BackEnd_PlayingChanged(OpenTicket ticket, bool playing) override;
+    void FollowPosition(bool playing);
 
     FailureReporter reportFailure;
     QStringList backEndLocations;
     PlayerControls* controls;
     std::unique_ptr<PlayerBackEnd> backEnd;
+    // Moves the seek bar while a file plays, as often as its handle moves by a pixel.
+    QTimer positionTimer;
+    OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
     std::filesystem::path openPath; // what the user gave, for the failure box
     OpenState openState = Closed;
     bool autoStart = true;

@@ -26,6 +26,13 @@ QString ReasonFor(FailureReason reason) {
     case FailureReason::NoBackEnd:
         return QStringLiteral("Falta el módulo de reproducción del programa o está dañado. "
                               "Vuelva a instalar el programa.");
+    case FailureReason::NoDecoder:
+        return QStringLiteral("No hay ningún decodificador instalado para este formato. "
+                              "Instale el paquete gstreamer1.0-plugins-good.");
+    case FailureReason::NoSoundOutput:
+        return QStringLiteral("No hay ninguna salida de sonido disponible: compruebe que el servidor de "
+                              "sonido (PulseAudio o PipeWire) está en marcha o que hay un dispositivo de "
+                              "sonido conectado.");
     case FailureReason::Other:
         break;
     }

@@ -16,8 +16,10 @@ enum class FailureReason {
     Unreachable,  // its location cannot be reached
     NotAudio,     // the back end loads it but finds no sound in it
     Folder,
-    NotAFile,  // a FIFO, device or socket
-    NoBackEnd, // the program's playback module is missing or broken
+    NotAFile,      // a FIFO, device or socket
+    NoBackEnd,     // the program's playback module is missing or broken
+    NoDecoder,     // no decoder is installed for the file's format
+    NoSoundOutput, // no sound server or device can be opened
     Other,
 };
 

@@ -3,6 +3,8 @@
 #include "playback/clock_text.h"
 #include "playback/player_icons.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -15,7 +17,9 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <initializer_list>
+#include <mutex>
 
 namespace playback {
 namespace {
@@ -60,6 +64,55 @@ QString TimeText(int milliseconds) {
     return QString::fromStdString(ClockText(milliseconds / 1000.0).Text);
 }
 
+// A time as a screen reader says it: "1:23", "1:02:03".
+QString SpokenTime(int milliseconds) {
+    const int total = milliseconds / 1000;
+    const int hours = total / 3600;
+    const QString minutesAndSeconds =
+        QStringLiteral("%1:%2").arg(total / 60 % 60).arg(total % 60, 2, 10, QLatin1Char('0'));
+    return hours > 0 ? QStringLiteral("%1:%2").arg(hours).arg(minutesAndSeconds.rightJustified(5, u'0'))
+                     : minutesAndSeconds;
+}
+
+// The seek bar as screen readers see it: its value is a time ("1:23 de 3:45") in seconds, not the
+// milliseconds the bar counts in.
+class SeekAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SeekAccessible(QSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) {
+            return SpokenTime(Slider()->value()) + QStringLiteral(" de ") + SpokenTime(Slider()->maximum());
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    QVariant currentValue() const override { return Slider()->value() / 1000.0; }
+    void setCurrentValue(const QVariant& value) override {
+        // Seeks as a key press on the bar does.
+        Slider()->setSliderPosition(static_cast<int>(value.toDouble() * 1000.0));
+        Slider()->triggerAction(QAbstractSlider::SliderNoAction);
+    }
+    QVariant maximumValue() const override { return Slider()->maximum() / 1000.0; }
+    QVariant minimumValue() const override { return Slider()->minimum() / 1000.0; }
+    QVariant minimumStepSize() const override { return Slider()->singleStep() / 1000.0; }
+
+private:
+    QSlider* Slider() const { return static_cast<QSlider*>(widget()); }
+};
+
+QAccessibleInterface* MakeSeekAccessible(const QString& /*key*/, QObject* object) {
+    auto* slider = qobject_cast<QSlider*>(object);
+    if (slider != nullptr && slider->objectName() == QLatin1String("Seek") &&
+        qobject_cast<PlayerControls*>(slider->parent()) != nullptr) {
+        return new SeekAccessible(slider);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent), icons(palette()) {
@@ -76,6 +129,8 @@ PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent), icons(palette
     stop->setToolTip(QStringLiteral("Detener"));
     stop->setAccessibleName(QStringLiteral("Detener"));
 
+    static std::once_flag accessibleFactory;
+    std::call_once(accessibleFactory, [] { QAccessible::installFactory(MakeSeekAccessible); });
     seek = MakeSlider(this, QStringLiteral("Seek"), QStringLiteral("Posición"));
     // The bar counts milliseconds; the arrow keys and the wheel move it by 5 s, the page keys by 30 s.
     seek->setSingleStep(5000);
@@ -217,6 +272,10 @@ void PlayerControls::SetPosition(qint64 milliseconds) {
 
 int PlayerControls::Volume() const {
     return volume->value();
+}
+
+qint64 PlayerControls::MillisecondsPerPixel() const {
+    return seek->maximum() / std::max(seek->width(), 1);
 }
 
 bool PlayerControls::Muted() const {

@@ -23,6 +23,8 @@ public:
     void SetPosition(qint64 milliseconds);
 
     int Volume() const; // percent
+    // How long the open file plays while the seek bar's handle moves by one pixel.
+    qint64 MillisecondsPerPixel() const;
     bool Muted() const;
 
 signals:

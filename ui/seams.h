@@ -27,7 +27,7 @@ public:
 struct Seams {
     std::unique_ptr<Dialogs> dialogs;
     std::function<void()> endProgram; // ends the event loop at once
-    // Makes the player component inside `frame`; the real one plays through Qt Multimedia.
+    // Makes the player component inside `frame`; the real one plays through GStreamer.
     std::function<playback::PlayerComponent*(QWidget* frame)> makeMediaPlayer1;
 };
 

@@ -1,6 +1,7 @@
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
 #include "tests/support/panel_wiring.h"
+#include "tests/support/sound_server.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,10 +21,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -66,6 +69,7 @@ private slots:
     void layoutAndClosedControls();
     void opensWithTheDurationKnown_data();
     void opensWithTheDurationKnown();
+    void lengthFoundWhilePlayingIsReported();
     void spaceTogglesPlayAndPause();
     void seekBarClickSeeks();
     void closeReportsClosed();
@@ -77,9 +81,18 @@ private slots:
     void nameThatIsNotUtf8Opens();
     void failureBoxIsCriticalWithOneAceptar();
     void panelShowsTheTotalOfTheRealFile();
+    void cyclesNeverHoldTheWindow();
+    void closeDuringPreroll();
+    void destroyWhilePlaying();
+    void eventOfAnEarlierOpenIsIgnored();
+
+private:
+    std::unique_ptr<test::SoundServer> sound;
 };
 
 void MediaPlayerComponentTest::initTestCase() {
+    sound = std::make_unique<test::SoundServer>();
+    QVERIFY2(sound->Ready(), "the test's sound server (pulseaudio) did not start");
     QVERIFY2(fs::exists(ThreeSeconds), "fixtures are built with the test");
     QVERIFY(fs::exists(TwoMinutesFive));
     std::ofstream junkFirst(JunkFirst, std::ios::binary | std::ios::trunc);
@@ -88,6 +101,7 @@ void MediaPlayerComponentTest::initTestCase() {
 
 void MediaPlayerComponentTest::cleanupTestCase() {
     fs::remove(JunkFirst);
+    sound.reset();
 }
 
 void MediaPlayerComponentTest::layoutAndClosedControls() {
@@ -113,8 +127,6 @@ void MediaPlayerComponentTest::opensWithTheDurationKnown_data() {
     QTest::newRow("no header, 8 kbit/s") << QString::fromStdString(TwoMinutesFive.string()) << 125.6 << 0.4;
     QTest::newRow("no header, 60 s") << QString::fromStdString(SixtyNoHeader.string()) << 60.0 << 0.5;
     QTest::newRow("no header, 3 h") << QString::fromStdString(ThreeHoursNoHeader.string()) << 10800.0 << 0.5;
-    // Left to a muted probe; the back end counts the zeros as part of the stream.
-    QTest::newRow("no frame found") << QString::fromStdString(JunkFirst.string()) << 145.6 << 0.4;
 }
 
 void MediaPlayerComponentTest::opensWithTheDurationKnown() {
@@ -148,6 +160,18 @@ void MediaPlayerComponentTest::opensWithTheDurationKnown() {
     QVERIFY(f.MediaPlayer1.PositionSeconds() < 2.5);
 }
 
+void MediaPlayerComponentTest::lengthFoundWhilePlayingIsReported() {
+    Fixture f;
+    f.MediaPlayer1.SetFileName(JunkFirst);
+    f.MediaPlayer1.SetAutoStart(false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    // GStreamer counts the zeros as part of the stream.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(f.MediaPlayer1.DurationSeconds() - 145.6) < 0.4, Patience);
+    QTRY_VERIFY(qAbs(f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"))->maximum() - 145600) < 400);
+    QVERIFY(f.failures.isEmpty());
+}
+
 void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
@@ -165,7 +189,7 @@ void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
     const double paused = f.MediaPlayer1.PositionSeconds();
-    QVERIFY(paused > 0.3 && paused < 3.0);
+    QVERIFY2(paused > 0.3 && paused < 3.0, qPrintable(QString::number(paused)));
     QCOMPARE(f.LastState(), int(playback::Open));
 }
 
@@ -420,6 +444,107 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QVERIFY(!f.PlayerOpen);
     QCOMPARE(f.lbTotalTime.text(), QStringLiteral("00:00"));
     QVERIFY(failures.isEmpty());
+}
+
+// Opens, plays, seeks and closes again and again while a 10 ms timer on the window's thread
+// measures how long the thread was kept from it.
+void MediaPlayerComponentTest::cyclesNeverHoldTheWindow() {
+    Fixture f;
+    f.MediaPlayer1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
+    auto* seek = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    connect(&ticker, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(10);
+
+    for (int cycle = 0; cycle < 300; ++cycle) {
+        f.MediaPlayer1.SetFileName(cycle % 2 == 0 ? ThreeSeconds : TwoMinutesFive);
+        f.MediaPlayer1.SetAutoStart(false);
+        // qWaitFor looks every few milliseconds, so that the cycles take little longer than the player.
+        QVERIFY(QTest::qWaitFor([&] { return f.LastState() == playback::Open; }, Patience));
+        QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+        QVERIFY(
+            QTest::qWaitFor([&] { return f.PlayPause()->toolTip() == QStringLiteral("Pausar"); }, Patience));
+        QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() / 2, seek->height() / 2));
+        QVERIFY(QTest::qWaitFor([&] { return f.MediaPlayer1.PositionSeconds() > 1.0; }, Patience));
+        f.MediaPlayer1.SetFileName({});
+        QCOMPARE(f.LastState(), 0);
+    }
+    ticker.stop();
+    QVERIFY2(longestGap <= 250,
+             qPrintable(QStringLiteral("the window's thread was held %1 ms").arg(longestGap)));
+    QVERIFY(f.failures.isEmpty());
+}
+
+// Closed before it has prerolled, the file reports nothing more and the next one opens.
+void MediaPlayerComponentTest::closeDuringPreroll() {
+    Fixture f;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        f.MediaPlayer1.SetFileName(ThreeSeconds);
+        f.MediaPlayer1.SetFileName({});
+    }
+    QCOMPARE(f.states.size(), 40);
+    QTest::qWait(300);
+    QCOMPARE(f.states.size(), 40);
+    QCOMPARE(f.LastState(), 0);
+    QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
+
+    f.MediaPlayer1.SetFileName(TwoMinutesFive);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
+    QVERIFY(f.failures.isEmpty());
+}
+
+namespace {
+int OpenDescriptors() {
+    return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+} // namespace
+
+// Destroyed while it plays, the component returns at once; the pipeline goes down on its own and
+// only then lets the file go.
+void MediaPlayerComponentTest::destroyWhilePlaying() {
+    const int before = OpenDescriptors();
+    for (int round = 0; round < 3; ++round) {
+        auto f = std::make_unique<Fixture>();
+        f->MediaPlayer1.SetFileName(TwoMinutesFive);
+        QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(playback::Open), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(f->MediaPlayer1.PositionSeconds() > 0.2, Patience);
+        QElapsedTimer clock;
+        clock.start();
+        f.reset();
+        QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(OpenDescriptors(), before, 2000);
+}
+
+// The report of a file given up comes after the next file was given: it is not taken for that one.
+void MediaPlayerComponentTest::eventOfAnEarlierOpenIsIgnored() {
+    Fixture f;
+    QList<double> durationsAtOpen;
+    connect(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
+        if (next == playback::Open) {
+            durationsAtOpen << f.MediaPlayer1.DurationSeconds();
+        }
+    });
+    f.MediaPlayer1.SetFileName(ThreeSeconds);
+    f.MediaPlayer1.SetAutoStart(true);
+    // The first file prerolls and reports while the window's thread is busy.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    f.MediaPlayer1.SetFileName(TwoMinutesFive);
+    f.MediaPlayer1.SetAutoStart(false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTest::qWait(200);
+    QCOMPARE(durationsAtOpen.size(), 1);
+    QVERIFY2(qAbs(durationsAtOpen.first() - 125.6) < 0.4,
+             qPrintable(QString::number(durationsAtOpen.first())));
+    // Neither the first file's auto-start nor its playing reached the second one.
+    QCOMPARE(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"));
+    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
 }
 
 QTEST_MAIN(MediaPlayerComponentTest)

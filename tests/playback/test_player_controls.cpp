@@ -44,6 +44,7 @@ private slots:
     void accessibleNames();
     void namesFollowTheState();
     void seekBarTellsItsValueAsATime();
+    void seekBarValueIsATime();
     void volumeClickJumpsThere();
     void keysSeekBySeconds();
     void seekDragTooltipShowsTheLandingTime();
@@ -130,6 +131,28 @@ void PlayerControlsTest::seekBarTellsItsValueAsATime() {
     QCOMPARE(seek->text(QAccessible::Description), QStringLiteral("01:23 de 02:06"));
     f.controls.SetDuration(0); // closed
     QCOMPARE(seek->text(QAccessible::Description), QStringLiteral("00:00 de 00:00"));
+}
+
+// Screen readers read the bar's value as a time in seconds, as a person says it.
+void PlayerControlsTest::seekBarValueIsATime() {
+    Fixture f;
+    f.controls.SetOpen(true);
+    f.controls.SetDuration(3 * 3600 * 1000 + 5000);
+    f.controls.SetPosition(83400);
+    QAccessibleInterface* seek = Accessible(f.find<QSlider>("Seek"));
+    QCOMPARE(seek->text(QAccessible::Value), QStringLiteral("1:23 de 3:00:05"));
+    QAccessibleValueInterface* value = seek->valueInterface();
+    QVERIFY(value != nullptr);
+    QCOMPARE(value->currentValue().toDouble(), 83.4);
+    QCOMPARE(value->maximumValue().toDouble(), 10805.0);
+    QCOMPARE(value->minimumStepSize().toDouble(), 5.0);
+
+    // A value set by a reader seeks there, as a key would.
+    QSignalSpy seeks(&f.controls, &playback::PlayerControls::SeekRequested);
+    value->setCurrentValue(3725.0);
+    QCOMPARE(seeks.size(), 1);
+    QCOMPARE(seeks.first().at(0).toLongLong(), 3725000);
+    QCOMPARE(seek->text(QAccessible::Value), QStringLiteral("1:02:05 de 3:00:05"));
 }
 
 void PlayerControlsTest::volumeClickJumpsThere() {

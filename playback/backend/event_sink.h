@@ -1,0 +1,40 @@
+#pragma once
+
+#include "playback/player_back_end.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <functional>
+#include <mutex>
+
+namespace playback {
+
+// Where a pipeline's worker sends its events: each is queued to the window's thread and handed
+// there to `target`. Posting never waits for the window. Once detached (the back end is going
+// away) events are dropped; one already queued goes with its `context` when that is destroyed.
+class EventSink {
+public:
+    EventSink(QObject* context, PlayerBackEndEvents& target) : context(context), target(&target) {}
+
+    void Post(std::function<void(PlayerBackEndEvents&)> event) {
+        const std::lock_guard lock(mutex);
+        if (context == nullptr) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            context, [target = target, event = std::move(event)] { event(*target); }, Qt::QueuedConnection);
+    }
+
+    void Detach() {
+        const std::lock_guard lock(mutex);
+        context = nullptr;
+    }
+
+private:
+    std::mutex mutex;
+    QObject* context;
+    PlayerBackEndEvents* target;
+};
+
+} // namespace playback

@@ -1,0 +1,124 @@
+#include "playback/backend/gst_back_end.h"
+
+#include "playback/backend/pipeline_worker.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <utility>
+
+namespace playback {
+namespace {
+
+// A pipeline still not down after this long is left to its thread and said so once.
+constexpr int TeardownBoundMs = 2000;
+
+} // namespace
+
+GstBackEnd::GstBackEnd(PlayerBackEndEvents& events, int volume, bool muted)
+    : events(events), sink(std::make_shared<EventSink>(this, static_cast<PlayerBackEndEvents&>(*this))),
+      volume(volume), muted(muted) {}
+
+GstBackEnd::~GstBackEnd() {
+    sink->Detach();
+    Retire();
+}
+
+OpenTicket GstBackEnd::Open(FileSource source, qint64 estimatedDuration) {
+    Retire();
+    ++ticket;
+    worker = PipelineWorker::Start({std::move(source), estimatedDuration, ticket, volume, muted, sink});
+    return ticket;
+}
+
+void GstBackEnd::Close() {
+    Retire();
+}
+
+void GstBackEnd::Retire() {
+    if (!worker) {
+        return;
+    }
+    worker->Shutdown();
+    QTimer::singleShot(TeardownBoundMs, this, [tornDown = worker->TornDown()] {
+        if (!tornDown->load()) {
+            qWarning("reproductor-mp3: a GStreamer pipeline did not stop within %d ms; it is left to end "
+                     "on its own",
+                     TeardownBoundMs);
+        }
+    });
+    worker.reset();
+}
+
+void GstBackEnd::SetAutoStart(bool start) {
+    autoStart = start;
+}
+
+void GstBackEnd::PlayPause() {
+    if (worker) {
+        worker->PlayPause();
+    }
+}
+
+void GstBackEnd::Stop() {
+    if (worker) {
+        worker->Stop();
+    }
+}
+
+void GstBackEnd::Seek(qint64 milliseconds) {
+    if (worker) {
+        worker->Seek(milliseconds);
+    }
+}
+
+void GstBackEnd::SetVolume(int percent) {
+    volume = percent;
+    if (worker) {
+        worker->SetVolume(percent);
+    }
+}
+
+void GstBackEnd::SetMuted(bool mute) {
+    muted = mute;
+    if (worker) {
+        worker->SetMuted(mute);
+    }
+}
+
+qint64 GstBackEnd::Duration() const {
+    return worker ? worker->Duration() : 0;
+}
+
+qint64 GstBackEnd::Position() const {
+    return worker ? worker->Position() : 0;
+}
+
+// The auto-start flag is read here, once the file has prerolled: the window sets it after the path.
+void GstBackEnd::BackEnd_Opened(OpenTicket opened) {
+    events.BackEnd_Opened(opened);
+    if (opened == ticket && worker && autoStart) {
+        worker->Play();
+    }
+}
+
+void GstBackEnd::BackEnd_Failed(OpenTicket failed, FailureReason reason) {
+    if (failed == ticket) {
+        Retire();
+    }
+    events.BackEnd_Failed(failed, reason);
+}
+
+void GstBackEnd::BackEnd_DurationChanged(OpenTicket changed, qint64 milliseconds) {
+    events.BackEnd_DurationChanged(changed, milliseconds);
+}
+
+void GstBackEnd::BackEnd_PositionChanged(OpenTicket changed, qint64 milliseconds) {
+    events.BackEnd_PositionChanged(changed, milliseconds);
+}
+
+void GstBackEnd::BackEnd_PlayingChanged(OpenTicket changed, bool playing) {
+    events.BackEnd_PlayingChanged(changed, playing);
+}
+
+} // namespace playback

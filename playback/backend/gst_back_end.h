@@ -1,0 +1,54 @@
+#pragma once
+
+#include "playback/backend/event_sink.h"
+#include "playback/player_back_end.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace playback {
+
+class PipelineWorker;
+
+// The back end on GStreamer's playbin. It lives on the window's thread and only hands commands
+// to the worker of the open file; what it answers is what that worker last wrote, and what the
+// worker reports comes back here queued, tagged with the open's ticket. A pipeline given up is
+// taken down by its own thread, and nothing here waits for it.
+class GstBackEnd final : public QObject, public PlayerBackEnd, private PlayerBackEndEvents {
+    Q_OBJECT
+public:
+    GstBackEnd(PlayerBackEndEvents& events, int volume, bool muted);
+    ~GstBackEnd() override;
+
+    OpenTicket Open(FileSource source, qint64 estimatedDuration) override;
+    void Close() override;
+    void SetAutoStart(bool autoStart) override;
+    void PlayPause() override;
+    void Stop() override;
+    void Seek(qint64 milliseconds) override;
+    void SetVolume(int percent) override;
+    void SetMuted(bool muted) override;
+    qint64 Duration() const override;
+    qint64 Position() const override;
+
+private:
+    void Retire();
+
+    // From the workers, on this thread.
+    void BackEnd_Opened(OpenTicket ticket) override;
+    void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
+    void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
+    void BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) override;
+    void BackEnd_PlayingChanged(OpenTicket ticket, bool playing) override;
+
+    PlayerBackEndEvents& events;
+    const std::shared_ptr<EventSink> sink;
+    std::shared_ptr<PipelineWorker> worker; // of the open file; null when closed
+    OpenTicket ticket = 0;                  // of the latest open
+    int volume;
+    bool muted;
+    bool autoStart = true;
+};
+
+} // namespace playback

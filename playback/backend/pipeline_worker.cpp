@@ -1,0 +1,445 @@
+#include "playback/backend/pipeline_worker.h"
+
+#include "playback/backend/gst_failure.h"
+
+#include <gst/audio/streamvolume.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace playback {
+namespace {
+
+// playbin's GstPlayFlags (not in a public header): audio only, with its own volume element, so
+// that a picture named .mp3 is not shown and "volume" is playbin's.
+constexpr guint PlayFlagAudio = 1U << 1;
+constexpr guint PlayFlagSoftVolume = 1U << 4;
+
+// How often the position is read from the pipeline while it plays.
+constexpr guint RefreshEveryMs = 50;
+
+double VolumeFraction(int percent) {
+    return std::clamp(percent, 0, 100) / 100.0;
+}
+
+} // namespace
+
+std::shared_ptr<PipelineWorker> PipelineWorker::Start(Settings settings) {
+    std::shared_ptr<PipelineWorker> worker(new PipelineWorker(std::move(settings)));
+    try {
+        // The thread keeps the worker alive until the pipeline is down, however long that takes.
+        std::thread([worker] { worker->Run(); }).detach();
+    } catch (const std::system_error&) {
+        worker->Fail(FailureReason::Other);
+        worker->source.reset();
+        worker->tornDown->store(true);
+    }
+    return worker;
+}
+
+PipelineWorker::PipelineWorker(Settings settings)
+    : source(std::move(settings.source)), estimatedDuration(settings.estimatedDuration),
+      ticket(settings.ticket), events(std::move(settings.events)), context(g_main_context_new()),
+      loop(g_main_loop_new(context, FALSE)), volume(settings.volume), muted(settings.muted) {
+    clock.duration = estimatedDuration;
+}
+
+PipelineWorker::~PipelineWorker() {
+    g_main_loop_unref(loop);
+    g_main_context_unref(context); // drops commands never run, with their closures
+}
+
+// Always through a source of the worker's context: g_main_context_invoke would run the command
+// at once on the caller's thread while the worker does not hold its context.
+void PipelineWorker::Post(std::function<void(PipelineWorker&)> command) {
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_HIGH); // before bus messages queued meanwhile
+    struct Closure {
+        PipelineWorker* worker;
+        std::function<void(PipelineWorker&)> command;
+    };
+    g_source_set_callback(
+        source,
+        [](gpointer data) -> gboolean {
+            auto* closure = static_cast<Closure*>(data);
+            closure->command(*closure->worker);
+            return G_SOURCE_REMOVE;
+        },
+        new Closure{this, std::move(command)}, [](gpointer data) { delete static_cast<Closure*>(data); });
+    g_source_attach(source, context);
+    g_source_unref(source);
+}
+
+void PipelineWorker::Play() {
+    Post([](PipelineWorker& self) { self.DoPlay(); });
+}
+
+void PipelineWorker::PlayPause() {
+    Post([](PipelineWorker& self) {
+        if (self.playing) {
+            self.DoPause();
+        } else {
+            self.DoPlay();
+        }
+    });
+}
+
+void PipelineWorker::Stop() {
+    Post([](PipelineWorker& self) {
+        if (!self.prerolled || self.failed) {
+            return;
+        }
+        self.DoPause();
+        self.DoSeek(0);
+    });
+}
+
+void PipelineWorker::Seek(qint64 milliseconds) {
+    Post([milliseconds](PipelineWorker& self) { self.DoSeek(milliseconds); });
+}
+
+void PipelineWorker::SetVolume(int percent) {
+    Post([percent](PipelineWorker& self) {
+        self.volume = percent;
+        if (self.playbin != nullptr) {
+            // The slider is perceptual: its middle sounds like the middle.
+            gst_stream_volume_set_volume(GST_STREAM_VOLUME(self.playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
+                                         VolumeFraction(percent));
+        }
+    });
+}
+
+void PipelineWorker::SetMuted(bool mute) {
+    Post([mute](PipelineWorker& self) {
+        self.muted = mute;
+        if (self.playbin != nullptr) {
+            gst_stream_volume_set_mute(GST_STREAM_VOLUME(self.playbin), mute);
+        }
+    });
+}
+
+void PipelineWorker::Shutdown() {
+    Post([](PipelineWorker& self) {
+        self.failed = true; // nothing more is reported
+        self.TearDown();
+        g_main_loop_quit(self.loop);
+    });
+}
+
+qint64 PipelineWorker::Duration() const {
+    const std::lock_guard lock(clockMutex);
+    return clock.duration;
+}
+
+qint64 PipelineWorker::Position() const {
+    const std::lock_guard lock(clockMutex);
+    return clock.position;
+}
+
+void PipelineWorker::Run() {
+    g_main_context_push_thread_default(context);
+    if (Build()) {
+        g_main_loop_run(loop);
+    }
+    TearDown();
+    g_main_context_pop_thread_default(context);
+}
+
+bool PipelineWorker::Build() {
+    playbin = gst_element_factory_make("playbin", nullptr);
+    audioSink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (playbin == nullptr || audioSink == nullptr) {
+        Fail(FailureReason::NoDecoder); // the GStreamer plugins this needs are not installed
+        return false;
+    }
+    gst_object_ref_sink(playbin);
+    gst_object_ref_sink(audioSink);
+
+    const std::string path = "/proc/self/fd/" + std::to_string(source->Descriptor());
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    g_object_set(playbin, "uri", uri, "flags", PlayFlagAudio | PlayFlagSoftVolume, "audio-sink", audioSink,
+                 nullptr);
+    g_free(uri);
+    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
+                                 VolumeFraction(volume));
+    gst_stream_volume_set_mute(GST_STREAM_VOLUME(playbin), muted);
+
+    GstBus* bus = gst_element_get_bus(playbin);
+    gst_bus_add_watch_full(bus, G_PRIORITY_DEFAULT, &PipelineWorker::OnBusMessage, this, nullptr);
+    gst_object_unref(bus);
+
+    gst_element_set_state(playbin, GST_STATE_PAUSED); // a failure arrives on the bus with its reason
+    return true;
+}
+
+void PipelineWorker::TearDown() {
+    if (playbin != nullptr) {
+        FollowPosition(false);
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        GstBus* bus = gst_element_get_bus(playbin);
+        gst_bus_remove_watch(bus);
+        gst_object_unref(bus);
+        gst_object_unref(playbin);
+        playbin = nullptr;
+    }
+    if (audioSink != nullptr) {
+        gst_object_unref(audioSink);
+        audioSink = nullptr;
+    }
+    // Only now: /proc/self/fd/N must not name another file while the pipeline may still open it.
+    source.reset();
+    tornDown->store(true);
+}
+
+gboolean PipelineWorker::OnBusMessage(GstBus* /*bus*/, GstMessage* message, gpointer self) {
+    static_cast<PipelineWorker*>(self)->Bus_Message(message);
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean PipelineWorker::OnRefresh(gpointer self) {
+    auto* worker = static_cast<PipelineWorker*>(self);
+    gint64 position = 0;
+    if (gst_element_query_position(worker->playbin, GST_FORMAT_TIME, &position)) {
+        worker->SetPosition(position / GST_MSECOND);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+void PipelineWorker::Bus_Message(GstMessage* message) {
+    if (failed) {
+        return;
+    }
+    const bool fromPlaybin = GST_MESSAGE_SRC(message) == GST_OBJECT(playbin);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR:
+        Bus_Error(message);
+        break;
+    case GST_MESSAGE_ELEMENT:
+        if (gst_message_has_name(message, "missing-plugin")) {
+            missingPlugin = true; // its error follows
+        }
+        break;
+    case GST_MESSAGE_ASYNC_DONE:
+        Pipeline_Prerolled();
+        break;
+    case GST_MESSAGE_STATE_CHANGED:
+        if (fromPlaybin) {
+            Bus_StateChanged(message);
+        }
+        break;
+    case GST_MESSAGE_DURATION_CHANGED:
+        Pipeline_DurationChanged();
+        break;
+    case GST_MESSAGE_EOS:
+        Pipeline_EndOfStream();
+        break;
+    default:
+        break;
+    }
+}
+
+void PipelineWorker::Bus_Error(GstMessage* message) {
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const bool fromAudioSink =
+        audioSink != nullptr && (GST_MESSAGE_SRC(message) == GST_OBJECT(audioSink) ||
+                                 gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(audioSink)));
+    const FailureReason reason = ReasonForError(error, missingPlugin, fromAudioSink);
+    g_clear_error(&error);
+    Fail(reason);
+}
+
+void PipelineWorker::Bus_StateChanged(GstMessage* message) {
+    GstState previous = GST_STATE_VOID_PENDING;
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_message_parse_state_changed(message, &previous, &current, &pending);
+    if (previous == GST_STATE_PLAYING || current == GST_STATE_PLAYING) {
+        RefreshPosition();
+    }
+    if (pending == GST_STATE_VOID_PENDING) {
+        TrySeek();
+    }
+}
+
+// The first preroll opens the file; later ones end a flushing seek.
+void PipelineWorker::Pipeline_Prerolled() {
+    if (!prerolled) {
+        gint audioStreams = 0;
+        g_object_get(playbin, "n-audio", &audioStreams, nullptr);
+        if (audioStreams == 0) {
+            Fail(FailureReason::NotAudio);
+            return;
+        }
+        // With no device to open, the automatic sink plays into a fake one, silently.
+        if (FellBackToFakeSink()) {
+            Fail(FailureReason::NoSoundOutput);
+            return;
+        }
+        if (const auto known = QueryDuration()) {
+            const std::lock_guard lock(clockMutex);
+            clock.duration = *known;
+        }
+        prerolled = true;
+        Send([](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_Opened(ticket); });
+    }
+    if (seekInFlight) {
+        seekInFlight = false;
+        RefreshPosition();
+    }
+    TrySeek();
+}
+
+// A file without a frame index gets its length from GStreamer only while it plays; the estimate
+// stands until then, and a different length is reported.
+void PipelineWorker::Pipeline_DurationChanged() {
+    const auto known = QueryDuration();
+    if (!known) {
+        return;
+    }
+    {
+        const std::lock_guard lock(clockMutex);
+        if (std::llabs(clock.duration - *known) < 100) {
+            return;
+        }
+        clock.duration = *known;
+    }
+    if (prerolled) {
+        Send([duration = *known](PlayerBackEndEvents& to, OpenTicket ticket) {
+            to.BackEnd_DurationChanged(ticket, duration);
+        });
+    }
+}
+
+// At the end the file waits at its start for Play again.
+void PipelineWorker::Pipeline_EndOfStream() {
+    DoPause();
+    DoSeek(0);
+}
+
+void PipelineWorker::DoPlay() {
+    if (!prerolled || failed || playing) {
+        return;
+    }
+    playing = true;
+    gst_element_set_state(playbin, GST_STATE_PLAYING);
+    Send([](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_PlayingChanged(ticket, true); });
+}
+
+void PipelineWorker::DoPause() {
+    if (!prerolled || failed) {
+        return;
+    }
+    const bool wasPlaying = std::exchange(playing, false);
+    gst_element_set_state(playbin, GST_STATE_PAUSED);
+    RefreshPosition();
+    if (wasPlaying) {
+        Send([](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_PlayingChanged(ticket, false); });
+    }
+}
+
+void PipelineWorker::DoSeek(qint64 milliseconds) {
+    pendingSeek = std::max<qint64>(milliseconds, 0);
+    TrySeek();
+}
+
+// A seek is sent only to a prerolled pipeline with no state change under way; until then the
+// latest one asked for waits.
+void PipelineWorker::TrySeek() {
+    if (!pendingSeek || !prerolled || failed || seekInFlight) {
+        return;
+    }
+    GstState state = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    if (gst_element_get_state(playbin, &state, &pending, 0) == GST_STATE_CHANGE_ASYNC ||
+        pending != GST_STATE_VOID_PENDING || state < GST_STATE_PAUSED) {
+        return;
+    }
+    const qint64 target = *pendingSeek;
+    pendingSeek.reset();
+    if (!gst_element_seek_simple(playbin, GST_FORMAT_TIME,
+                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                 target * GST_MSECOND)) {
+        return;
+    }
+    seekInFlight = true;
+    FollowPosition(false);
+    SetPosition(target); // shown at once; the preroll that ends the seek says where it landed
+    Send(
+        [target](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_PositionChanged(ticket, target); });
+}
+
+void PipelineWorker::Fail(FailureReason reason) {
+    if (failed) {
+        return;
+    }
+    failed = true;
+    FollowPosition(false);
+    Send([reason](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_Failed(ticket, reason); });
+}
+
+bool PipelineWorker::FellBackToFakeSink() const {
+    if (!GST_IS_BIN(audioSink)) {
+        return false;
+    }
+    bool fake = false;
+    GstIterator* children = gst_bin_iterate_elements(GST_BIN(audioSink));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+        GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+        if (factory != nullptr && std::strcmp(gst_plugin_feature_get_name(factory), "fakesink") == 0) {
+            fake = true;
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(children);
+    return fake;
+}
+
+std::optional<qint64> PipelineWorker::QueryDuration() const {
+    gint64 duration = 0;
+    if (!gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) || duration <= 0) {
+        return std::nullopt;
+    }
+    return duration / GST_MSECOND;
+}
+
+void PipelineWorker::SetPosition(qint64 position) {
+    const std::lock_guard lock(clockMutex);
+    clock.position = position;
+}
+
+void PipelineWorker::RefreshPosition() {
+    GstState state = GST_STATE_VOID_PENDING;
+    gst_element_get_state(playbin, &state, nullptr, 0);
+    if (!seekInFlight) {
+        gint64 position = 0;
+        if (gst_element_query_position(playbin, GST_FORMAT_TIME, &position)) {
+            SetPosition(position / GST_MSECOND);
+        }
+    }
+    FollowPosition(state == GST_STATE_PLAYING && playing && !seekInFlight);
+}
+
+void PipelineWorker::FollowPosition(bool follow) {
+    if (follow && refresh == nullptr) {
+        refresh = g_timeout_source_new(RefreshEveryMs);
+        g_source_set_callback(refresh, &PipelineWorker::OnRefresh, this, nullptr);
+        g_source_attach(refresh, context);
+    } else if (!follow && refresh != nullptr) {
+        g_source_destroy(refresh);
+        g_source_unref(refresh);
+        refresh = nullptr;
+    }
+}
+
+void PipelineWorker::Send(std::function<void(PlayerBackEndEvents&, OpenTicket)> event) {
+    events->Post([event = std::move(event), ticket = ticket](PlayerBackEndEvents& to) { event(to, ticket); });
+}
+
+} // namespace playback

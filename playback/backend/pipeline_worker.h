@@ -1,0 +1,116 @@
+#pragma once
+
+#include "playback/backend/event_sink.h"
+#include "playback/file_source.h"
+#include "playback/player_back_end.h"
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace playback {
+
+// What the window reads of a pipeline, kept current by the worker.
+struct PlaybackClock {
+    qint64 duration = 0; // ms; GStreamer's once it gives one, the estimate until then
+    qint64 position = 0; // ms; read from the pipeline every 50 ms while it plays
+};
+
+// One file's playbin and the thread that owns it: every call on the pipeline is made there, from
+// commands queued to the thread's own GMainContext, where the pipeline's bus is watched too.
+// Events go back through the EventSink with the open's ticket. The thread ends after Shutdown has
+// taken the pipeline down; only then is the file's descriptor closed.
+class PipelineWorker {
+public:
+    struct Settings {
+        FileSource source;
+        qint64 estimatedDuration = 0; // ms
+        OpenTicket ticket = 0;
+        int volume = 100; // percent, perceptual
+        bool muted = false;
+        std::shared_ptr<EventSink> events;
+    };
+
+    static std::shared_ptr<PipelineWorker> Start(Settings settings);
+    ~PipelineWorker();
+    PipelineWorker(const PipelineWorker&) = delete;
+    PipelineWorker& operator=(const PipelineWorker&) = delete;
+
+    // Commands: queued, never waited on.
+    void Play();
+    void PlayPause();
+    void Stop();
+    void Seek(qint64 milliseconds); // the latest wins
+    void SetVolume(int percent);
+    void SetMuted(bool muted);
+    void Shutdown();
+
+    qint64 Duration() const;
+    qint64 Position() const;
+    // Set once the pipeline is down and its file closed; shared so that it can be watched after
+    // the worker is let go.
+    std::shared_ptr<const std::atomic<bool>> TornDown() const { return tornDown; }
+
+private:
+    explicit PipelineWorker(Settings settings);
+
+    void Post(std::function<void(PipelineWorker&)> command);
+    void Run();
+    bool Build();
+    void TearDown();
+
+    void Bus_Message(GstMessage* message);
+    void Bus_Error(GstMessage* message);
+    void Bus_StateChanged(GstMessage* message);
+    void Pipeline_Prerolled();
+    void Pipeline_DurationChanged();
+    void Pipeline_EndOfStream();
+
+    void DoPlay();
+    void DoPause();
+    void DoSeek(qint64 milliseconds);
+    void TrySeek();
+    void Fail(FailureReason reason);
+    bool FellBackToFakeSink() const;
+    std::optional<qint64> QueryDuration() const;
+    void SetPosition(qint64 position);
+    void RefreshPosition();
+    void FollowPosition(bool follow);
+    void Send(std::function<void(PlayerBackEndEvents&, OpenTicket)> event);
+
+    static gboolean OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    static gboolean OnRefresh(gpointer self);
+
+    std::optional<FileSource> source;
+    const qint64 estimatedDuration;
+    const OpenTicket ticket;
+    const std::shared_ptr<EventSink> events;
+    std::shared_ptr<std::atomic<bool>> tornDown = std::make_shared<std::atomic<bool>>(false);
+
+    GMainContext* context;
+    GMainLoop* loop;
+
+    // Touched only on the worker's thread.
+    GstElement* playbin = nullptr;
+    GstElement* audioSink = nullptr;
+    int volume;
+    bool muted;
+    bool prerolled = false;     // the first preroll is done: the file is open
+    bool failed = false;        // given up: nothing more is reported
+    bool missingPlugin = false; // an element was looked for and not found
+    bool playing = false;       // what the user asked for
+    bool seekInFlight = false;  // a flushing seek waits for its preroll
+    std::optional<qint64> pendingSeek;
+
+    GSource* refresh = nullptr; // reads the position while playing
+
+    // Written on the worker's thread, read on the window's.
+    mutable std::mutex clockMutex;
+    PlaybackClock clock;
+};
+
+} // namespace playback

@@ -128,6 +128,9 @@ public:
             std::fprintf(stderr, "soak_open_close: no playbin for the file\n");
             return false;
         }
+        // Nothing of the last cycle's position may count as this one playing.
+        position_ = 0;
+        sinceAsked_.invalidate();
         g_object_set(playbin_, "uri", uri_.c_str(), nullptr);
         gst_element_set_state(playbin_, GST_STATE_PAUSED);
         gint64 duration = 0;

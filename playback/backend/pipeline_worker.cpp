@@ -5,6 +5,7 @@
 #include <gst/audio/streamvolume.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -19,14 +20,28 @@ namespace {
 constexpr guint PlayFlagAudio = 1U << 1;
 constexpr guint PlayFlagSoftVolume = 1U << 4;
 
-// How often the position is read from the pipeline while it plays.
-constexpr guint RefreshEveryMs = 50;
+// While it plays, the streaming thread reads the position this often at most, on the buffers it
+// passes to the sink anyway: no thread wakes for it.
+constexpr auto SampleEvery = std::chrono::milliseconds(40);
+// Between two readings the position runs on with the steady clock, this far at most: a file whose
+// buffers are long still moves smoothly, and one that stalls stops within this.
+constexpr auto CoastAtMost = std::chrono::milliseconds(250);
 
 double VolumeFraction(int percent) {
     return std::clamp(percent, 0, 100) / 100.0;
 }
 
 } // namespace
+
+qint64 PlaybackClock::PositionAt(Time now) const {
+    if (!running || now <= anchorTime) {
+        return anchorPosition;
+    }
+    const auto coasted = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(now - anchorTime),
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(CoastAtMost));
+    const qint64 position = anchorPosition + coasted.count();
+    return duration > 0 ? std::min(position, duration) : position;
+}
 
 std::shared_ptr<PipelineWorker> PipelineWorker::Start(Settings settings) {
     std::shared_ptr<PipelineWorker> worker(new PipelineWorker(std::move(settings)));
@@ -56,22 +71,22 @@ PipelineWorker::~PipelineWorker() {
 // Always through a source of the worker's context: g_main_context_invoke would run the command
 // at once on the caller's thread while the worker does not hold its context.
 void PipelineWorker::Post(std::function<void(PipelineWorker&)> command) {
-    GSource* source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_HIGH); // before bus messages queued meanwhile
+    GSource* idle = g_idle_source_new();
+    g_source_set_priority(idle, G_PRIORITY_HIGH); // before bus messages queued meanwhile
     struct Closure {
         PipelineWorker* worker;
         std::function<void(PipelineWorker&)> command;
     };
     g_source_set_callback(
-        source,
+        idle,
         [](gpointer data) -> gboolean {
             auto* closure = static_cast<Closure*>(data);
             closure->command(*closure->worker);
             return G_SOURCE_REMOVE;
         },
         new Closure{this, std::move(command)}, [](gpointer data) { delete static_cast<Closure*>(data); });
-    g_source_attach(source, context);
-    g_source_unref(source);
+    g_source_attach(idle, context);
+    g_source_unref(idle);
 }
 
 void PipelineWorker::Play() {
@@ -137,7 +152,7 @@ qint64 PipelineWorker::Duration() const {
 
 qint64 PipelineWorker::Position() const {
     const std::lock_guard lock(clockMutex);
-    return clock.position;
+    return clock.PositionAt(std::chrono::steady_clock::now());
 }
 
 void PipelineWorker::Run() {
@@ -150,14 +165,19 @@ void PipelineWorker::Run() {
 }
 
 bool PipelineWorker::Build() {
+    // Held as our own references, so that TearDown releases whichever was made.
     playbin = gst_element_factory_make("playbin", nullptr);
     audioSink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (playbin != nullptr) {
+        gst_object_ref_sink(playbin);
+    }
+    if (audioSink != nullptr) {
+        gst_object_ref_sink(audioSink);
+    }
     if (playbin == nullptr || audioSink == nullptr) {
         Fail(FailureReason::NoDecoder); // the GStreamer plugins this needs are not installed
         return false;
     }
-    gst_object_ref_sink(playbin);
-    gst_object_ref_sink(audioSink);
 
     const std::string path = "/proc/self/fd/" + std::to_string(source->Descriptor());
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
@@ -169,8 +189,12 @@ bool PipelineWorker::Build() {
     gst_stream_volume_set_mute(GST_STREAM_VOLUME(playbin), muted);
 
     GstBus* bus = gst_element_get_bus(playbin);
-    gst_bus_add_watch_full(bus, G_PRIORITY_DEFAULT, &PipelineWorker::OnBusMessage, this, nullptr);
+    busWatched =
+        gst_bus_add_watch_full(bus, G_PRIORITY_DEFAULT, &PipelineWorker::OnBusMessage, this, nullptr) != 0;
     gst_object_unref(bus);
+    GstPad* pad = gst_element_get_static_pad(audioSink, "sink");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &PipelineWorker::OnSinkBuffer, this, nullptr);
+    gst_object_unref(pad);
 
     gst_element_set_state(playbin, GST_STATE_PAUSED); // a failure arrives on the bus with its reason
     return true;
@@ -180,9 +204,11 @@ void PipelineWorker::TearDown() {
     if (playbin != nullptr) {
         FollowPosition(false);
         gst_element_set_state(playbin, GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(playbin);
-        gst_bus_remove_watch(bus);
-        gst_object_unref(bus);
+        if (busWatched) {
+            GstBus* bus = gst_element_get_bus(playbin);
+            gst_bus_remove_watch(bus);
+            gst_object_unref(bus);
+        }
         gst_object_unref(playbin);
         playbin = nullptr;
     }
@@ -200,13 +226,29 @@ gboolean PipelineWorker::OnBusMessage(GstBus* /*bus*/, GstMessage* message, gpoi
     return G_SOURCE_CONTINUE;
 }
 
-gboolean PipelineWorker::OnRefresh(gpointer self) {
-    auto* worker = static_cast<PipelineWorker*>(self);
-    gint64 position = 0;
-    if (gst_element_query_position(worker->playbin, GST_FORMAT_TIME, &position)) {
-        worker->SetPosition(position / GST_MSECOND);
+GstPadProbeReturn PipelineWorker::OnSinkBuffer(GstPad* /*pad*/, GstPadProbeInfo* /*info*/, gpointer self) {
+    static_cast<PipelineWorker*>(self)->Sink_Buffer();
+    return GST_PAD_PROBE_OK;
+}
+
+// On the streaming thread. The sink answers from its clock; a reading overtaken by a seek, a
+// pause or a stop made meanwhile on the worker is dropped.
+void PipelineWorker::Sink_Buffer() {
+    const auto now = std::chrono::steady_clock::now();
+    const unsigned generation = clockGeneration.load();
+    if (!following.load() || now - lastSample < SampleEvery) {
+        return;
     }
-    return G_SOURCE_CONTINUE;
+    lastSample = now;
+    gint64 position = 0;
+    if (!gst_element_query_position(audioSink, GST_FORMAT_TIME, &position)) {
+        return;
+    }
+    const std::lock_guard lock(clockMutex);
+    if (clockGeneration.load() == generation && clock.running) {
+        clock.anchorPosition = position / GST_MSECOND;
+        clock.anchorTime = now;
+    }
 }
 
 void PipelineWorker::Bus_Message(GstMessage* message) {
@@ -411,7 +453,9 @@ std::optional<qint64> PipelineWorker::QueryDuration() const {
 
 void PipelineWorker::SetPosition(qint64 position) {
     const std::lock_guard lock(clockMutex);
-    clock.position = position;
+    ++clockGeneration;
+    clock.anchorPosition = position;
+    clock.anchorTime = std::chrono::steady_clock::now();
 }
 
 void PipelineWorker::RefreshPosition() {
@@ -427,15 +471,15 @@ void PipelineWorker::RefreshPosition() {
 }
 
 void PipelineWorker::FollowPosition(bool follow) {
-    if (follow && refresh == nullptr) {
-        refresh = g_timeout_source_new(RefreshEveryMs);
-        g_source_set_callback(refresh, &PipelineWorker::OnRefresh, this, nullptr);
-        g_source_attach(refresh, context);
-    } else if (!follow && refresh != nullptr) {
-        g_source_destroy(refresh);
-        g_source_unref(refresh);
-        refresh = nullptr;
+    const std::lock_guard lock(clockMutex);
+    ++clockGeneration;
+    if (follow && !clock.running) {
+        clock.anchorTime = std::chrono::steady_clock::now();
+    } else if (!follow && clock.running) {
+        clock.anchorPosition = clock.PositionAt(std::chrono::steady_clock::now());
     }
+    clock.running = follow;
+    following = follow;
 }
 
 void PipelineWorker::Send(std::function<void(PlayerBackEndEvents&, OpenTicket)> event) {

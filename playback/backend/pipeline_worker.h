@@ -7,6 +7,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,10 +15,17 @@
 
 namespace playback {
 
-// What the window reads of a pipeline, kept current by the worker.
+// Where a pipeline is in its file, as the window reads it: the position read from the sink while
+// it plays, at most every 40 ms on the buffers it passes anyway, run on with the steady clock in
+// between, so that a read never asks GStreamer.
 struct PlaybackClock {
-    qint64 duration = 0; // ms; GStreamer's once it gives one, the estimate until then
-    qint64 position = 0; // ms; read from the pipeline every 50 ms while it plays
+    using Time = std::chrono::steady_clock::time_point;
+    qint64 duration = 0;       // ms; GStreamer's once it gives one, the estimate until then
+    qint64 anchorPosition = 0; // ms, read at anchorTime
+    Time anchorTime{};
+    bool running = false; // playing: the position runs on from the anchor
+
+    qint64 PositionAt(Time now) const;
 };
 
 // One file's playbin and the thread that owns it: every call on the pipeline is made there, from
@@ -83,7 +91,8 @@ private:
     void Send(std::function<void(PlayerBackEndEvents&, OpenTicket)> event);
 
     static gboolean OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
-    static gboolean OnRefresh(gpointer self);
+    static GstPadProbeReturn OnSinkBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    void Sink_Buffer();
 
     std::optional<FileSource> source;
     const qint64 estimatedDuration;
@@ -99,6 +108,7 @@ private:
     GstElement* audioSink = nullptr;
     int volume;
     bool muted;
+    bool busWatched = false;
     bool prerolled = false;     // the first preroll is done: the file is open
     bool failed = false;        // given up: nothing more is reported
     bool missingPlugin = false; // an element was looked for and not found
@@ -106,11 +116,12 @@ private:
     bool seekInFlight = false;  // a flushing seek waits for its preroll
     std::optional<qint64> pendingSeek;
 
-    GSource* refresh = nullptr; // reads the position while playing
-
-    // Written on the worker's thread, read on the window's.
+    // Written on the worker's and the streaming threads, read on the window's.
     mutable std::mutex clockMutex;
     PlaybackClock clock;
+    std::atomic<unsigned> clockGeneration{0};           // moves at every change the worker makes
+    std::atomic<bool> following{false};                 // the streaming thread reads the position
+    std::chrono::steady_clock::time_point lastSample{}; // streaming thread only
 };
 
 } // namespace playback

@@ -72,6 +72,7 @@ private slots:
     void lengthFoundWhilePlayingIsReported();
     void spaceTogglesPlayAndPause();
     void seekBarClickSeeks();
+    void stopAndTheEndReturnToTheStart();
     void closeReportsClosed();
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
@@ -205,6 +206,31 @@ void MediaPlayerComponentTest::seekBarClickSeeks() {
     QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() * 3 / 4, seek->height() / 2));
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 1.5, Patience);
     QVERIFY(f.MediaPlayer1.PositionSeconds() < 2.9);
+}
+
+// Stop, and playing to the end, leave the file open and waiting at its start for Play.
+void MediaPlayerComponentTest::stopAndTheEndReturnToTheStart() {
+    Fixture f;
+    f.MediaPlayer1.SetFileName(ThreeSeconds);
+    f.MediaPlayer1.SetAutoStart(true);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
+    QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Stop")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
+
+    f.MediaPlayer1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
+    auto* seek = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
+    QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() * 2 / 3, seek->height() / 2));
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Pausar"), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
+    QCOMPARE(seek->value(), 0);
+    QCOMPARE(f.LastState(), int(playback::Open));
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton); // and it plays again
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
+    QVERIFY(f.failures.isEmpty());
 }
 
 void MediaPlayerComponentTest::closeReportsClosed() {
@@ -500,26 +526,35 @@ void MediaPlayerComponentTest::closeDuringPreroll() {
 }
 
 namespace {
-int OpenDescriptors() {
-    return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+// How many of this process's descriptors have `file` open.
+int DescriptorsOf(const fs::path& file) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        count += fs::equivalent(fs::read_symlink(entry.path(), error), file, error) ? 1 : 0;
+    }
+    return count;
 }
 } // namespace
 
 // Destroyed while it plays, the component returns at once; the pipeline goes down on its own and
 // only then lets the file go.
 void MediaPlayerComponentTest::destroyWhilePlaying() {
-    const int before = OpenDescriptors();
+    const fs::path playing = fs::temp_directory_path() / "test_media_player_component-destroyed.mp3";
+    fs::copy_file(TwoMinutesFive, playing, fs::copy_options::overwrite_existing);
     for (int round = 0; round < 3; ++round) {
         auto f = std::make_unique<Fixture>();
-        f->MediaPlayer1.SetFileName(TwoMinutesFive);
+        f->MediaPlayer1.SetFileName(playing);
         QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(playback::Open), Patience);
         QTRY_VERIFY_WITH_TIMEOUT(f->MediaPlayer1.PositionSeconds() > 0.2, Patience);
+        QVERIFY(DescriptorsOf(playing) > 0);
         QElapsedTimer clock;
         clock.start();
         f.reset();
         QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(OpenDescriptors(), before, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(DescriptorsOf(playing), 0, 2000);
+    fs::remove(playing);
 }
 
 // The report of a file given up comes after the next file was given: it is not taken for that one.

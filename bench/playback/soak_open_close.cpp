@@ -2,25 +2,25 @@
 // it, CYCLES times, and prints the resident size (KiB) after each cycle, one per line.
 //   component: the window's player component through PlayerComponent, played and sought with its
 //              own PlayPause button and Seek bar, closed with an empty file name;
-//   bare:      a QMediaPlayer with a QAudioOutput doing the same, the reference.
-// Both sides follow the position the back end reports (positionChanged, ten times a second), as the
-// component does, so that a cycle plays as long on each side: what GStreamer keeps grows with the
-// time played, and a reference polling position() every millisecond played a third as long.
+//   bare:      a bare GStreamer playbin doing the same, the reference.
+// Both sides follow a position refreshed every 50 ms, as the component's back end keeps it, so that
+// a cycle plays as long on each side: what GStreamer keeps grows with the time played.
 #include "playback/media_player_component.h"
 #include "wait_until.h"
 
 #include <QApplication>
-#include <QAudioOutput>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QSlider>
 #include <QToolButton>
-#include <QUrl>
+
+#include <gst/gst.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -47,9 +47,8 @@ bool Step(const char* what, const std::function<bool()>& done) {
     return false;
 }
 
-// Presses Play until the file plays. Now and then (about once in 300 cycles, with either player)
-// the back end answers a press with the end of the file at once; such a press is made again, as
-// a user would, and counted.
+// Presses Play until the file plays. A press that has not started the file within 3 s is made
+// again, as a user would, and counted.
 class Player {
 public:
     bool Play(const std::function<void()>& press, const std::function<bool()>& playing) {
@@ -104,41 +103,79 @@ private:
     int state_ = playback::Closed;
 };
 
+// The same cycle on one bare playbin, driven the plain way: each step waits on the pipeline from
+// this thread, the position is asked every 50 ms (as often as the player's back end keeps it).
 class BareCycle : public Player {
 public:
     explicit BareCycle(const std::filesystem::path& file)
-        : url_(QUrl::fromLocalFile(QString::fromStdString(file.string()))) {
-        player_.setAudioOutput(&output_);
-        QObject::connect(&player_, &QMediaPlayer::positionChanged,
-                         [this](qint64 milliseconds) { reported_ = milliseconds; });
+        : playbin_(gst_element_factory_make("playbin", nullptr)) {
+        if (gchar* uri = gst_filename_to_uri(file.c_str(), nullptr)) {
+            uri_ = uri;
+            g_free(uri);
+        }
     }
+    ~BareCycle() {
+        if (playbin_) {
+            gst_element_set_state(playbin_, GST_STATE_NULL);
+            gst_object_unref(playbin_);
+        }
+    }
+    BareCycle(const BareCycle&) = delete;
+    BareCycle& operator=(const BareCycle&) = delete;
 
     bool operator()() {
-        reported_ = 0;
-        player_.setSource(url_);
-        if (!Step("open", [this] { return IsLoaded(player_.mediaStatus()) && player_.duration() > 0; }))
+        if (!playbin_ || uri_.empty()) {
+            std::fprintf(stderr, "soak_open_close: no playbin for the file\n");
             return false;
-        if (!Play([this] { player_.play(); }, [this] { return reported_ > 0; }))
+        }
+        // Nothing of the last cycle's position may count as this one playing.
+        position_ = 0;
+        sinceAsked_.invalidate();
+        g_object_set(playbin_, "uri", uri_.c_str(), nullptr);
+        gst_element_set_state(playbin_, GST_STATE_PAUSED);
+        gint64 duration = 0;
+        if (!Step("open", [this, &duration] {
+                return Prerolled() && gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) &&
+                       duration > 0;
+            }))
             return false;
-        const qint64 middle = player_.duration() / 2;
-        player_.setPosition(middle);
-        if (!Step("seek", [this, middle] { return reported_ >= middle - SeekSlackMs; }))
+        if (!Play([this] { gst_element_set_state(playbin_, GST_STATE_PLAYING); },
+                  [this] { return Position() > 0; }))
             return false;
-        player_.stop();
-        player_.setSource(QUrl());
-        return Step("close", [this] { return player_.mediaStatus() == QMediaPlayer::NoMedia; });
+        const gint64 middle = duration / 2;
+        gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+                                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
+                                middle);
+        if (!Step("seek", [this, middle] { return Position() >= middle - SeekSlackNs; }))
+            return false;
+        // Down to NULL also flushes the bus of this cycle's messages.
+        return Step("close", [this] {
+            return gst_element_set_state(playbin_, GST_STATE_NULL) == GST_STATE_CHANGE_SUCCESS;
+        });
     }
 
 private:
-    static bool IsLoaded(QMediaPlayer::MediaStatus status) {
-        return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia ||
-               status == QMediaPlayer::BufferedMedia;
+    static constexpr gint64 SeekSlackNs = SeekSlackMs * GST_MSECOND;
+
+    bool Prerolled() const {
+        GstState state = GST_STATE_VOID_PENDING;
+        return gst_element_get_state(playbin_, &state, nullptr, 0) == GST_STATE_CHANGE_SUCCESS &&
+               state == GST_STATE_PAUSED;
+    }
+    // The last position asked for, asked again when 50 ms have passed.
+    gint64 Position() {
+        if (!sinceAsked_.isValid() || sinceAsked_.hasExpired(50)) {
+            sinceAsked_.start();
+            if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position_))
+                position_ = 0;
+        }
+        return position_;
     }
 
-    QUrl url_;
-    qint64 reported_ = 0; // the position the back end last reported
-    QMediaPlayer player_;
-    QAudioOutput output_;
+    GstElement* playbin_;
+    std::string uri_;
+    gint64 position_ = 0;
+    QElapsedTimer sinceAsked_;
 };
 
 template <typename Cycle> int Soak(Cycle& cycle, int cycles) {
@@ -157,6 +194,7 @@ template <typename Cycle> int Soak(Cycle& cycle, int cycles) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    gst_init(&argc, &argv);
     if (argc != 4 || (std::strcmp(argv[1], "component") != 0 && std::strcmp(argv[1], "bare") != 0)) {
         std::fprintf(stderr, "usage: soak_open_close component|bare FILE CYCLES\n");
         return 2;

@@ -227,13 +227,15 @@ void MediaPlayerComponent::Controls_MutedChanged(bool muted) {
     }
 }
 
-// The bar follows the position only while playing, and only as fast as its handle can move.
+// The bar follows the position only while playing, once a second as the elapsed time does: each
+// move of its handle is a repaint, and with it a round of the display server's replies, which at
+// a pixel's pace cost a short file more wake-ups than its decoding does.
 void MediaPlayerComponent::FollowPosition(bool playing) {
     if (!playing) {
         positionTimer.stop();
-        return;
+    } else if (!positionTimer.isActive()) {
+        positionTimer.start(1000);
     }
-    positionTimer.start(static_cast<int>(std::clamp<qint64>(controls->MillisecondsPerPixel(), 50, 1000)));
 }
 
 void MediaPlayerComponent::PositionTimer_Timeout() {
@@ -257,7 +259,6 @@ void MediaPlayerComponent::BackEnd_Failed(OpenTicket ticket, FailureReason reaso
 void MediaPlayerComponent::BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) {
     if (ticket == openTicket && openState == Open) {
         controls->SetDuration(milliseconds);
-        FollowPosition(positionTimer.isActive());
         emit DurationChanged();
     }
 }

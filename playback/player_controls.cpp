@@ -17,7 +17,6 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include <algorithm>
 #include <initializer_list>
 #include <mutex>
 
@@ -276,10 +275,6 @@ int PlayerControls::Volume() const {
 
 void PlayerControls::SetVolume(int percent) {
     volume->setValue(percent);
-}
-
-qint64 PlayerControls::MillisecondsPerPixel() const {
-    return seek->maximum() / std::max(seek->width(), 1);
 }
 
 bool PlayerControls::Muted() const {

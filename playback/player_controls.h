@@ -24,8 +24,6 @@ public:
 
     int Volume() const;          // percent
     void SetVolume(int percent); // as if the user had moved the volume bar
-    // How long the open file plays while the seek bar's handle moves by one pixel.
-    qint64 MillisecondsPerPixel() const;
     bool Muted() const;
     bool Playing() const { return playing; }
 

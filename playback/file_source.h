@@ -18,7 +18,7 @@ namespace playback {
 // is or becomes.
 class FileSource {
 public:
-    explicit FileSource(int descriptor) noexcept : descriptor(descriptor) {}
+    explicit FileSource(int openDescriptor) noexcept : descriptor(openDescriptor) {}
     ~FileSource() {
         if (descriptor >= 0) {
             ::close(descriptor);

@@ -24,8 +24,8 @@ public:
     // Tells the user that a file cannot be played; the default shows ShowFailureBox.
     using FailureReporter = std::function<void(QWidget* parent, const QString& text)>;
 
-    explicit MediaPlayerComponent(QWidget* parent = nullptr, FailureReporter reportFailure = {},
-                                  QStringList backEndLocations = BackEndModuleLocations());
+    explicit MediaPlayerComponent(QWidget* parent = nullptr, FailureReporter reporter = {},
+                                  QStringList locations = BackEndModuleLocations());
     ~MediaPlayerComponent() override;
 
     void SetFileName(const std::filesystem::path& path) override;
@@ -71,7 +71,7 @@ private:
     QTimer positionTimer;
     OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
     std::filesystem::path openPath; // what the user gave, for the failure box
-    OpenState openState = Closed;
+    OpenState openState = OpenState::Closed;
     bool autoStart = true;
     bool stopped = false;                      // a stop was asked since the file last played
     PlayState shownState = PlayState::Stopped; // as last told by PlayingStateChanged

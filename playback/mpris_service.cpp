@@ -29,8 +29,8 @@ bool SessionBusExists() {
 
 } // namespace
 
-MprisService::MprisService(PlayerComponent& player, QWidget& window, QObject* parent)
-    : QObject(parent), player(player), window(window) {
+MprisService::MprisService(PlayerComponent& component, QWidget& playerWindow, QObject* parent)
+    : QObject(parent), player(component), window(playerWindow) {
     window.installEventFilter(this);
 }
 

@@ -51,7 +51,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     QVERIFY(!h.window->State().PlayerOpen); // only the player's report opens it
 
     player->duration = 125.6;
-    emit player->OpenStateChanged(playback::Closed, playback::Open);
+    emit player->OpenStateChanged(int(playback::OpenState::Closed), int(playback::OpenState::Open));
     QCOMPARE(total->text(), QStringLiteral("02:06"));
     QVERIFY(h.window->State().PlayerOpen);
 
@@ -67,7 +67,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     QCOMPARE(player->calls, std::vector<std::string>{"SetFileName:"});
     QCOMPARE(open->text(), QStringLiteral("Open"));
     player->duration = 0;
-    emit player->OpenStateChanged(playback::Open, playback::Closed);
+    emit player->OpenStateChanged(int(playback::OpenState::Open), int(playback::OpenState::Closed));
     QCOMPARE(total->text(), QStringLiteral("00:00"));
     QVERIFY(!h.window->State().PlayerOpen);
 
@@ -83,7 +83,8 @@ void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
     auto* elapsed = h.find<QLabel>("lbElapsedTime");
     QCOMPARE(elapsed->text(), QString()); // blank until Timer1's first tick
     QTRY_COMPARE(elapsed->text(), QStringLiteral("00:00"));
-    emit player->OpenStateChanged(playback::Closed, playback::Open); // the poll runs while a file is open
+    emit player->OpenStateChanged(int(playback::OpenState::Closed),
+                                  int(playback::OpenState::Open)); // the poll runs while a file is open
     player->position = 65.2;
     QTRY_COMPARE(elapsed->text(), QStringLiteral("01:05"));
     QCOMPARE(h.window->State().Minutes, std::int16_t(1));

@@ -2,10 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 namespace playback {
+
+FileSource::~FileSource() {
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+}
 
 std::variant<FileSource, FailureReason> OpenFileSource(const std::filesystem::path& path) {
     // O_NONBLOCK: opening a FIFO with no writer, or some devices, would otherwise wait. It changes

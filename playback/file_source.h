@@ -5,8 +5,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <utility>
 #include <variant>
@@ -19,11 +17,7 @@ namespace playback {
 class FileSource {
 public:
     explicit FileSource(int openDescriptor) noexcept : descriptor(openDescriptor) {}
-    ~FileSource() {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-    }
+    ~FileSource();
     FileSource(FileSource&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
     FileSource& operator=(FileSource&& other) noexcept {
         std::swap(descriptor, other.descriptor);

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace playback {
 namespace {

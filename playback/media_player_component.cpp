@@ -14,9 +14,8 @@
 namespace playback {
 
 MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter reporter, QStringList locations)
-    : PlayerComponent(parent),
-      reportFailure(reporter ? std::move(reporter) : FailureReporter(ShowFailureBox)),
-      backEndLocations(std::move(locations)), controls(new PlayerControls(this)) {
+    : PlayerComponent(parent), reportFailure(std::move(reporter)), backEndLocations(std::move(locations)),
+      controls(new PlayerControls(this)) {
     setObjectName(QStringLiteral("MediaPlayer1"));
     setFixedSize(329, 41);
     setFocusProxy(controls);
@@ -198,7 +197,13 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     openTicket = 0;
     ChangeOpenState(OpenState::Closed);
     QMetaObject::invokeMethod(
-        this, [this, text] { reportFailure(this, text); }, Qt::QueuedConnection);
+        this,
+        [this, text] {
+            if (reportFailure) {
+                reportFailure(this, text);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // The controls work only while a file is open, so a back end is there for them; volume and mute

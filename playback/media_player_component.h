@@ -21,7 +21,8 @@ class PlayerControls;
 class MediaPlayerComponent final : public PlayerComponent, private PlayerBackEndEvents {
     Q_OBJECT
 public:
-    // Tells the user that a file cannot be played; the default shows ShowFailureBox.
+    // Tells the user that a file cannot be played (FailureTitle, FailureText); the window shows it
+    // through its dialogs. Without one a failure only closes the file.
     using FailureReporter = std::function<void(QWidget* parent, const QString& text)>;
 
     explicit MediaPlayerComponent(QWidget* parent = nullptr, FailureReporter reporter = {},

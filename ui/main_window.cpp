@@ -4,6 +4,7 @@
 
 #include "playback/media_player_component.h"
 #include "playback/mpris_service.h"
+#include "playback/playback_failure.h"
 #include "playback/playback_panel.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/drive_list.h"
@@ -167,8 +168,12 @@ void frmMP3Player::BuildControls() {
 }
 
 playback::PlayerComponent* frmMP3Player::CreateMediaPlayer1(QWidget* frame) {
-    playback::PlayerComponent* component =
-        seams_.makeMediaPlayer1 ? seams_.makeMediaPlayer1(frame) : new playback::MediaPlayerComponent(frame);
+    const auto reportFailure = [this](QWidget* parent, const QString& text) {
+        seams_.dialogs->ShowCritical(parent, playback::FailureTitle(), text);
+    };
+    playback::PlayerComponent* component = seams_.makeMediaPlayer1
+                                               ? seams_.makeMediaPlayer1(frame)
+                                               : new playback::MediaPlayerComponent(frame, reportFailure);
     return Positioned(component, "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
 }
 

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -80,7 +79,6 @@ private slots:
     void missingOrBrokenModuleFails_data();
     void missingOrBrokenModuleFails();
     void nameThatIsNotUtf8Opens();
-    void failureBoxIsCriticalWithOneAceptar();
     void panelShowsTheTotalOfTheRealFile();
     void cyclesNeverHoldTheWindow();
     void closeDuringPreroll();
@@ -408,49 +406,6 @@ void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
     QVERIFY(f.failures.isEmpty());
     f.MediaPlayer1.SetFileName({});
     fs::remove(oddName); // QTemporaryDir cannot remove a name it cannot spell
-}
-
-void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
-    QString shown = QStringLiteral("no modal window");
-    QString title, text, button;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype buttons = 0;
-    // Waits for the box, then only records and closes it: a failed check in here would leave the box
-    // open and the test hung.
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr)
-            return;
-        answer.stop();
-        shown = QString::fromLatin1(modal->metaObject()->className());
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (box == nullptr) {
-            modal->close();
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->buttons().size();
-        if (QAbstractButton* first = box->buttons().value(0)) {
-            button = first->text();
-            first->click();
-        } else {
-            box->done(0);
-        }
-    });
-    answer.start();
-    const fs::path path = NotAudio;
-    playback::ShowFailureBox(nullptr, playback::FailureText(path, playback::FailureReason::NotPlayable));
-    QCOMPARE(shown, QStringLiteral("QMessageBox"));
-    QCOMPARE(title, QStringLiteral("Reproductor MP3"));
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, 1);
-    QCOMPARE(button, QStringLiteral("Aceptar"));
-    QVERIFY(text.contains(QString::fromStdString(path.string())));
-    QVERIFY(text.contains(QStringLiteral("no es un MP3 válido")));
 }
 
 void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {

@@ -1,3 +1,4 @@
+#include "playback/playback_failure.h"
 #include "tests/support/fake_player.h"
 #include "ui_test_support.h"
 
@@ -16,6 +17,7 @@ private slots:
     void initTestCase();
     void openCloseFollowsThePlayer();
     void elapsedLabelFollowsThePosition();
+    void playerFailureIsTheWindowsBox();
 
 private:
     std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
@@ -89,6 +91,26 @@ void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
     QTRY_COMPARE(elapsed->text(), QStringLiteral("01:05"));
     QCOMPARE(h.window->State().Minutes, std::int16_t(1));
     QCOMPARE(h.window->State().Seconds, std::int16_t(5));
+}
+
+// The real player, as the window makes it, tells a file it cannot open through the window's
+// dialogs, after the click has returned.
+void WindowPlaybackTest::playerFailureIsTheWindowsBox() {
+    test::WriteBytes(file("perdido.mp3"), std::string(2000, '\x55'));
+    Harness h;
+    QVERIFY(h.exposed);
+    auto* open = h.find<QPushButton>("CmdOpen");
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("perdido.mp3")));
+    QVERIFY(QFile::remove(QString::fromStdString(file("perdido.mp3"))));
+
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTRY_COMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
+    QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("Reproductor MP3"));
+    QCOMPARE(h.dialogs->shown[0].text,
+             playback::FailureText(file("perdido.mp3"), playback::FailureReason::Unreadable));
+    QVERIFY(h.dialogs->shown[0].text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n")));
+    QVERIFY(!h.window->State().PlayerOpen);
 }
 
 QTEST_MAIN(WindowPlaybackTest)

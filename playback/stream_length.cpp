@@ -1,7 +1,6 @@
 #include "playback/stream_length.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "tag/file_access.h"
 
 #include <algorithm>
 #include <array>
@@ -92,16 +91,9 @@ bool SameStream(const FrameHeader& a, const FrameHeader& b) {
 }
 
 bool ReadAt(int descriptor, std::uint64_t offset, std::span<std::uint8_t> into) {
-    std::size_t done = 0;
-    while (done < into.size()) {
-        const ssize_t got =
-            ::pread(descriptor, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    std::error_code error;
+    return tag::ReadUpTo(descriptor, into.data(), into.size(), static_cast<off_t>(offset), error) ==
+           into.size();
 }
 
 } // namespace

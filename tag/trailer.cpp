@@ -1,6 +1,7 @@
 #include "tag/trailer.h"
 
 #include "tag/codepage.h"
+#include "tag/file_access.h"
 
 #include <algorithm>
 #include <array>
@@ -31,92 +32,16 @@ constexpr std::size_t TrackCommentWidth = CommentWidth - 2;
 constexpr std::size_t TrackFlagAt = CommentAt + TrackCommentWidth;
 constexpr std::size_t TrackAt = TrackFlagAt + 1;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            Close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~FileDescriptor() { Close(); }
-    void Close() noexcept {
-        if (fd_ >= 0)
-            ::close(std::exchange(fd_, -1));
-    }
-    int get() const noexcept { return fd_; }
-    bool valid() const noexcept { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 std::error_code LastError() noexcept {
     return {errno, std::system_category()};
 }
 
-// O_NONBLOCK so that a FIFO or device named like a song never blocks the open; the type is
-// checked on the opened descriptor, so nothing can be swapped in between.
-FileDescriptor OpenRegular(const std::filesystem::path& path, int flags, std::error_code& error,
-                           struct stat& info) {
-    FileDescriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) {
-        error = LastError();
-        return fd;
-    }
-    if (::fstat(fd.get(), &info) != 0) {
-        error = LastError();
-        return FileDescriptor(-1);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        error = {EISDIR, std::system_category()}; // as opening one for writing says
-        return FileDescriptor(-1);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = TrailerError::NotARegularFile;
-        return FileDescriptor(-1);
-    }
-    return fd;
-}
-
 // Reads exactly `size` bytes at `offset`; a short read means the file shrank meanwhile.
 std::error_code ReadFully(int fd, char* data, std::size_t size, off_t offset) noexcept {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return LastError();
-        if (n == 0)
-            return TrailerError::FileChanged;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return {};
-}
-
-// Writes all of `data` at `offset`, or at the end of a file open to append when `offset` is -1.
-std::error_code WriteFully(int fd, const char* data, std::size_t size, off_t offset) noexcept {
-    while (size > 0) {
-        const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return LastError();
-        if (n == 0)
-            return std::make_error_code(std::errc::io_error);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        if (offset >= 0)
-            offset += n;
-    }
-    return {};
+    std::error_code error;
+    if (ReadUpTo(fd, data, size, offset, error) != size && !error)
+        return TrailerError::FileChanged;
+    return error;
 }
 
 bool HasMarker(const char* bytes) noexcept {

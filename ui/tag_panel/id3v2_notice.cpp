@@ -1,5 +1,6 @@
 #include "ui/tag_panel/id3v2_notice.h"
 
+#include "tag/file_access.h"
 #include "text/outside_text.h"
 #include "ui/tag_panel/tag_reader_module.h"
 
@@ -7,12 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <optional>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ui {
 namespace {
@@ -22,33 +20,10 @@ constexpr std::size_t FooterSize = 10;
 // A title frame comes early; a cover picture may make the tag far larger than worth reading.
 constexpr std::size_t MostRead = 1 << 20;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads up to `size` bytes from `offset`; fewer only at the end of the file or on an error.
 std::size_t ReadAt(int fd, char* into, std::size_t size, off_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, into + done, size - done, offset + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    std::error_code error;
+    return tag::ReadUpTo(fd, into, size, offset, error);
 }
 
 // An ID3v2 tag at the start of a file, as far as the user is told of it.
@@ -58,9 +33,10 @@ struct Id3v2Summary {
 };
 
 std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) {
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    std::error_code error;
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    const tag::FileDescriptor fd = tag::OpenRegular(path, O_RDONLY, error, info);
+    if (!fd.valid())
         return std::nullopt;
 
     // "ID3", major version, revision, flags, then the size in four 7-bit bytes.

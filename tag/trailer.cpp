@@ -2,6 +2,7 @@
 
 #include "tag/codepage.h"
 #include "tag/file_access.h"
+#include "tag/mp3_format.h"
 
 #include <algorithm>
 #include <array>
@@ -24,11 +25,10 @@ namespace tag {
 namespace {
 
 using Block = std::array<char, TrailerSize>;
-constexpr std::string_view Marker = "TAG";
 
 // ID3v1.1 keeps a track number in the comment's last two bytes: a 0x00, then the track.
 constexpr std::size_t CommentAt = IdWidth + TitleWidth + ArtistWidth + AlbumWidth + YearWidth;
-constexpr std::size_t TrackCommentWidth = CommentWidth - 2;
+static_assert(TrackCommentWidth == CommentWidth - 2);
 constexpr std::size_t TrackFlagAt = CommentAt + TrackCommentWidth;
 constexpr std::size_t TrackAt = TrackFlagAt + 1;
 
@@ -45,7 +45,7 @@ std::error_code ReadFully(int fd, char* data, std::size_t size, off_t offset) no
 }
 
 bool HasMarker(const char* bytes) noexcept {
-    return std::string_view(bytes, Marker.size()) == Marker;
+    return std::string_view(bytes, TrailerMarker.size()) == TrailerMarker;
 }
 
 bool IsHighSurrogate(char16_t c) noexcept {
@@ -73,11 +73,11 @@ char* EncodeField(char* out, std::u16string_view text, std::size_t width) {
 }
 
 Block Encode(const TagRecord& record) {
-    static_assert(Marker.size() == IdWidth);
+    static_assert(TrailerMarker.size() == IdWidth);
     Block block;
     char* out = block.data();
     // The marker is what makes the block a trailer; a caller's Id cannot change it.
-    out = std::copy(Marker.begin(), Marker.end(), out);
+    out = std::copy(TrailerMarker.begin(), TrailerMarker.end(), out);
     out = EncodeField(out, record.Title, TitleWidth);
     out = EncodeField(out, record.Artist, ArtistWidth);
     out = EncodeField(out, record.Album, AlbumWidth);
@@ -397,14 +397,14 @@ std::error_code ReadOldEnd(int fd, OldEnd& old) {
         return {};
     // Only the marker is looked at first: the bytes before a trailer are the song's own.
     Block block{};
-    if (const std::error_code error = ReadFully(fd, block.data(), Marker.size(), old.TrailerAt()))
+    if (const std::error_code error = ReadFully(fd, block.data(), TrailerMarker.size(), old.TrailerAt()))
         return error;
     if (!HasMarker(block.data()))
         return {};
     // Kept for its track number, and to put back should the new trailer not get written whole.
     if (const std::error_code error =
-            ReadFully(fd, block.data() + Marker.size(), block.size() - Marker.size(),
-                      old.TrailerAt() + static_cast<off_t>(Marker.size())))
+            ReadFully(fd, block.data() + TrailerMarker.size(), block.size() - TrailerMarker.size(),
+                      old.TrailerAt() + static_cast<off_t>(TrailerMarker.size())))
         return error;
     old.trailer = block;
     return {};

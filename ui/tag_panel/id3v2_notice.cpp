@@ -1,6 +1,7 @@
 #include "ui/tag_panel/id3v2_notice.h"
 
 #include "tag/file_access.h"
+#include "tag/mp3_format.h"
 #include "text/outside_text.h"
 #include "ui/tag_panel/tag_reader_module.h"
 
@@ -15,8 +16,6 @@
 namespace ui {
 namespace {
 
-constexpr std::size_t HeaderSize = 10;
-constexpr std::size_t FooterSize = 10;
 // A title frame comes early; a cover picture may make the tag far larger than worth reading.
 constexpr std::size_t MostRead = 1 << 20;
 
@@ -39,24 +38,17 @@ std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) 
     if (!fd.valid())
         return std::nullopt;
 
-    // "ID3", major version, revision, flags, then the size in four 7-bit bytes.
-    std::array<unsigned char, HeaderSize> header{};
-    if (ReadAt(fd.get(), reinterpret_cast<char*>(header.data()), header.size(), 0) != header.size())
+    std::array<std::uint8_t, tag::Id3v2HeaderSize> start{};
+    if (ReadAt(fd.get(), reinterpret_cast<char*>(start.data()), start.size(), 0) != start.size())
         return std::nullopt;
-    const bool sizeIsSynchsafe =
-        std::all_of(header.begin() + 6, header.end(), [](unsigned char b) { return b < 0x80; });
-    if (header[0] != 'I' || header[1] != 'D' || header[2] != '3' || header[3] < 2 || header[3] > 4 ||
-        header[4] == 0xFF || !sizeIsSynchsafe)
+    const std::optional<tag::Id3v2Header> header = tag::ParseId3v2Header(start);
+    if (!header)
         return std::nullopt;
-    const std::size_t bodySize = (std::size_t{header[6]} << 21) | (std::size_t{header[7]} << 14) |
-                                 (std::size_t{header[8]} << 7) | std::size_t{header[9]};
-    const bool hasFooter = header[3] == 4 && (header[5] & 0x10) != 0;
-    const std::size_t tagSize = HeaderSize + bodySize + (hasFooter ? FooterSize : 0);
 
     Id3v2Summary summary;
-    summary.version = header[3];
+    summary.version = header->version;
     if (const TagReader* reader = LoadedTagReader()) {
-        QByteArray data(static_cast<qsizetype>(std::min(tagSize, MostRead)), '\0');
+        QByteArray data(static_cast<qsizetype>(std::min<std::uint64_t>(header->tagSize, MostRead)), '\0');
         data.resize(
             static_cast<qsizetype>(ReadAt(fd.get(), data.data(), static_cast<std::size_t>(data.size()), 0)));
         summary.title = reader->Id3v2Title(data);

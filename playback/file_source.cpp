@@ -1,39 +1,39 @@
 #include "playback/file_source.h"
 
+#include "tag/trailer.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
 namespace playback {
 
 std::variant<FileSource, FailureReason> OpenFileSource(const std::filesystem::path& path) {
-    // O_NONBLOCK: opening a FIFO with no writer, or some devices, would otherwise wait. It changes
-    // nothing for the reads of a regular file, so it is left set.
-    FileSource source(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (source.Descriptor() < 0) {
-        switch (errno) {
-        case EACCES:
-        case EPERM:
-            return FailureReason::AccessDenied;
-        case ENXIO: // a socket, or a device with nothing behind it
-        case ENODEV:
-            return FailureReason::NotAFile;
-        default:
-            return FailureReason::Unreadable;
-        }
-    }
+    // O_NONBLOCK changes nothing for the reads of a regular file, so it is left set.
+    std::error_code error;
     struct stat status {};
-    if (::fstat(source.Descriptor(), &status) != 0) {
-        return FailureReason::Unreadable;
+    tag::FileDescriptor opened = tag::OpenRegular(path, O_RDONLY, error, status);
+    if (opened.valid()) {
+        return FileSource(std::move(opened));
     }
-    if (S_ISDIR(status.st_mode)) {
-        return FailureReason::Folder;
-    }
-    if (!S_ISREG(status.st_mode)) {
+    if (error == tag::TrailerError::NotARegularFile) {
         return FailureReason::NotAFile;
     }
-    return source;
+    if (error.category() != std::system_category()) {
+        return FailureReason::Unreadable;
+    }
+    switch (error.value()) {
+    case EISDIR:
+        return FailureReason::Folder;
+    case EACCES:
+    case EPERM:
+        return FailureReason::AccessDenied;
+    case ENXIO: // a socket, or a device with nothing behind it
+    case ENODEV:
+        return FailureReason::NotAFile;
+    default:
+        return FailureReason::Unreadable;
+    }
 }
 
 } // namespace playback

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "playback/playback_failure.h"
+#include "tag/file_access.h"
 
 #include <QString>
 #include <QUrl>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <utility>
@@ -18,25 +17,13 @@ namespace playback {
 // is or becomes.
 class FileSource {
 public:
-    explicit FileSource(int descriptor) noexcept : descriptor(descriptor) {}
-    ~FileSource() {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-    }
-    FileSource(FileSource&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
-    FileSource& operator=(FileSource&& other) noexcept {
-        std::swap(descriptor, other.descriptor);
-        return *this;
-    }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
+    explicit FileSource(tag::FileDescriptor opened) noexcept : descriptor(std::move(opened)) {}
 
-    int Descriptor() const { return descriptor; }
-    QUrl Url() const { return QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(descriptor)); }
+    int Descriptor() const { return descriptor.get(); }
+    QUrl Url() const { return QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(descriptor.get())); }
 
 private:
-    int descriptor = -1;
+    tag::FileDescriptor descriptor;
 };
 
 // Opens `path` for reading without waiting on it (a FIFO or device would block an ordinary open)

@@ -13,11 +13,9 @@
 
 namespace playback {
 
-MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter reportFailure,
-                                           QStringList backEndLocations)
-    : PlayerComponent(parent),
-      reportFailure(reportFailure ? std::move(reportFailure) : FailureReporter(ShowFailureBox)),
-      backEndLocations(std::move(backEndLocations)), controls(new PlayerControls(this)) {
+MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter reporter, QStringList locations)
+    : PlayerComponent(parent), reportFailure(std::move(reporter)), backEndLocations(std::move(locations)),
+      controls(new PlayerControls(this)) {
     setObjectName(QStringLiteral("MediaPlayer1"));
     setFixedSize(329, 41);
     setFocusProxy(controls);
@@ -51,11 +49,11 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
             backEnd->Close();
         }
         openPath.clear();
-        ChangeOpenState(Closed);
+        ChangeOpenState(OpenState::Closed);
         return;
     }
     openPath = path;
-    ChangeOpenState(Opening);
+    ChangeOpenState(OpenState::Opening);
     auto opened = OpenFileSource(path);
     if (auto* reason = std::get_if<FailureReason>(&opened)) {
         if (backEnd) {
@@ -83,15 +81,16 @@ void MediaPlayerComponent::SetAutoStart(bool start) {
 
 double MediaPlayerComponent::DurationSeconds() const {
     // Opening is reported before the back end is loaded at the first file.
-    return openState == Closed || !backEnd ? 0.0 : static_cast<double>(backEnd->Duration()) / 1000.0;
+    return openState == OpenState::Closed || !backEnd ? 0.0
+                                                      : static_cast<double>(backEnd->Duration()) / 1000.0;
 }
 
 double MediaPlayerComponent::PositionSeconds() const {
-    return openState != Open ? 0.0 : static_cast<double>(backEnd->Position()) / 1000.0;
+    return openState != OpenState::Open ? 0.0 : static_cast<double>(backEnd->Position()) / 1000.0;
 }
 
 PlayState MediaPlayerComponent::PlayingState() const {
-    if (openState != Open || stopped) {
+    if (openState != OpenState::Open || stopped) {
         return PlayState::Stopped;
     }
     return controls->Playing() ? PlayState::Playing : PlayState::Paused;
@@ -100,25 +99,25 @@ PlayState MediaPlayerComponent::PlayingState() const {
 // The back end plays on a thread of its own and tells its state afterwards: a second Play sent
 // before it has told the first must not undo it, as a toggle would.
 void MediaPlayerComponent::Play() {
-    if (openState == Open) {
+    if (openState == OpenState::Open) {
         backEnd->Play();
     }
 }
 
 void MediaPlayerComponent::Pause() {
-    if (openState == Open) {
+    if (openState == OpenState::Open) {
         backEnd->Pause();
     }
 }
 
 void MediaPlayerComponent::PlayPause() {
-    if (openState == Open) {
+    if (openState == OpenState::Open) {
         Controls_PlayPauseRequested();
     }
 }
 
 void MediaPlayerComponent::Stop() {
-    if (openState == Open) {
+    if (openState == OpenState::Open) {
         Controls_StopRequested();
         stopped = true;
         ShowPlayingState();
@@ -126,7 +125,7 @@ void MediaPlayerComponent::Stop() {
 }
 
 void MediaPlayerComponent::SeekTo(double seconds) {
-    if (openState != Open) {
+    if (openState != OpenState::Open) {
         return;
     }
     qint64 milliseconds = std::max<qint64>(std::llround(seconds * 1000.0), 0);
@@ -147,7 +146,7 @@ void MediaPlayerComponent::SetVolume(int percent) {
 }
 
 std::filesystem::path MediaPlayerComponent::OpenFileName() const {
-    return openState == Open ? openPath : std::filesystem::path();
+    return openState == OpenState::Open ? openPath : std::filesystem::path();
 }
 
 void MediaPlayerComponent::ShowPlayingState() {
@@ -173,32 +172,38 @@ void MediaPlayerComponent::ChangeOpenState(OpenState next) {
     }
     const OpenState previous = openState;
     openState = next;
-    if (next != Open) {
+    if (next != OpenState::Open) {
         FollowPosition(false);
         controls->SetPlaying(false);
     }
 
-    const bool open = next == Open;
+    const bool open = next == OpenState::Open;
     controls->SetOpen(open);
     controls->SetDuration(open ? backEnd->Duration() : 0);
     controls->SetPosition(0);
     stopped = false;
-    emit OpenStateChanged(previous, next);
+    emit OpenStateChanged(static_cast<int>(previous), static_cast<int>(next));
     ShowPlayingState();
 }
 
 // A file given up returns the component to Closed first; the box follows once the caller's
 // handler (or the back end's signal) has returned, so its event loop does not run inside them.
 void MediaPlayerComponent::Fail(FailureReason reason) {
-    if (openState == Closed) {
+    if (openState == OpenState::Closed) {
         return;
     }
     const QString text = FailureText(openPath, reason);
     openPath.clear();
     openTicket = 0;
-    ChangeOpenState(Closed);
+    ChangeOpenState(OpenState::Closed);
     QMetaObject::invokeMethod(
-        this, [this, text] { reportFailure(this, text); }, Qt::QueuedConnection);
+        this,
+        [this, text] {
+            if (reportFailure) {
+                reportFailure(this, text);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // The controls work only while a file is open, so a back end is there for them; volume and mute
@@ -239,14 +244,14 @@ void MediaPlayerComponent::FollowPosition(bool playing) {
 }
 
 void MediaPlayerComponent::PositionTimer_Timeout() {
-    if (openState == Open) {
+    if (openState == OpenState::Open) {
         controls->SetPosition(backEnd->Position());
     }
 }
 
 void MediaPlayerComponent::BackEnd_Opened(OpenTicket ticket) {
     if (ticket == openTicket) {
-        ChangeOpenState(Open);
+        ChangeOpenState(OpenState::Open);
     }
 }
 
@@ -257,20 +262,20 @@ void MediaPlayerComponent::BackEnd_Failed(OpenTicket ticket, FailureReason reaso
 }
 
 void MediaPlayerComponent::BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) {
-    if (ticket == openTicket && openState == Open) {
+    if (ticket == openTicket && openState == OpenState::Open) {
         controls->SetDuration(milliseconds);
         emit DurationChanged();
     }
 }
 
 void MediaPlayerComponent::BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) {
-    if (ticket == openTicket && openState == Open) {
+    if (ticket == openTicket && openState == OpenState::Open) {
         controls->SetPosition(milliseconds);
     }
 }
 
 void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool playing) {
-    if (ticket == openTicket && openState == Open) {
+    if (ticket == openTicket && openState == OpenState::Open) {
         controls->SetPlaying(playing);
         FollowPosition(playing);
         PositionTimer_Timeout();

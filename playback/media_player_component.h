@@ -21,11 +21,12 @@ class PlayerControls;
 class MediaPlayerComponent final : public PlayerComponent, private PlayerBackEndEvents {
     Q_OBJECT
 public:
-    // Tells the user that a file cannot be played; the default shows ShowFailureBox.
+    // Tells the user that a file cannot be played (FailureTitle, FailureText); the window shows it
+    // through its dialogs. Without one a failure only closes the file.
     using FailureReporter = std::function<void(QWidget* parent, const QString& text)>;
 
-    explicit MediaPlayerComponent(QWidget* parent = nullptr, FailureReporter reportFailure = {},
-                                  QStringList backEndLocations = BackEndModuleLocations());
+    explicit MediaPlayerComponent(QWidget* parent = nullptr, FailureReporter reporter = {},
+                                  QStringList locations = BackEndModuleLocations());
     ~MediaPlayerComponent() override;
 
     void SetFileName(const std::filesystem::path& path) override;
@@ -71,7 +72,7 @@ private:
     QTimer positionTimer;
     OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
     std::filesystem::path openPath; // what the user gave, for the failure box
-    OpenState openState = Closed;
+    OpenState openState = OpenState::Closed;
     bool autoStart = true;
     bool stopped = false;                      // a stop was asked since the file last played
     PlayState shownState = PlayState::Stopped; // as last told by PlayingStateChanged

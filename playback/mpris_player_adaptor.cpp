@@ -31,8 +31,8 @@ QString NativeText(const std::filesystem::path& path) {
 
 } // namespace
 
-MprisPlayerAdaptor::MprisPlayerAdaptor(PlayerComponent& player, QDBusConnection connection, QObject* exported)
-    : QDBusAbstractAdaptor(exported), player(player), connection(std::move(connection)) {
+MprisPlayerAdaptor::MprisPlayerAdaptor(PlayerComponent& component, QDBusConnection bus, QObject* exported)
+    : QDBusAbstractAdaptor(exported), player(component), connection(std::move(bus)) {
     connect(&player, &PlayerComponent::OpenStateChanged, this, &MprisPlayerAdaptor::Player_OpenStateChanged);
     connect(&player, &PlayerComponent::PlayingStateChanged, this, &MprisPlayerAdaptor::TellChanges);
     connect(&player, &PlayerComponent::VolumeChanged, this, &MprisPlayerAdaptor::TellChanges);

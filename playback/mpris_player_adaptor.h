@@ -31,7 +31,7 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanControl READ canControl)
 
 public:
-    MprisPlayerAdaptor(PlayerComponent& player, QDBusConnection connection, QObject* exported);
+    MprisPlayerAdaptor(PlayerComponent& component, QDBusConnection bus, QObject* exported);
 
     QString playbackStatus() const;
     double rate() const { return 1.0; }

@@ -5,8 +5,8 @@
 
 namespace playback {
 
-MprisRootAdaptor::MprisRootAdaptor(QWidget& window, QObject* exported)
-    : QDBusAbstractAdaptor(exported), window(window) {}
+MprisRootAdaptor::MprisRootAdaptor(QWidget& playerWindow, QObject* exported)
+    : QDBusAbstractAdaptor(exported), window(playerWindow) {}
 
 QString MprisRootAdaptor::desktopEntry() const {
     // The menu entry's name without ".desktop", as the program gives it to the window system.

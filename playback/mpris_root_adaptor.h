@@ -21,7 +21,7 @@ class MprisRootAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
 
 public:
-    MprisRootAdaptor(QWidget& window, QObject* exported);
+    MprisRootAdaptor(QWidget& playerWindow, QObject* exported);
 
     bool canQuit() const { return false; }
     bool canRaise() const { return true; }

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QEvent>
 #include <QFileInfo>
 #include <QWidget>
@@ -29,8 +28,8 @@ bool SessionBusExists() {
 
 } // namespace
 
-MprisService::MprisService(PlayerComponent& player, QWidget& window, QObject* parent)
-    : QObject(parent), player(player), window(window) {
+MprisService::MprisService(PlayerComponent& component, QWidget& playerWindow, QObject* parent)
+    : QObject(parent), player(component), window(playerWindow) {
     window.installEventFilter(this);
 }
 

@@ -17,7 +17,7 @@ class PlayerComponent;
 class MprisService final : public QObject {
     Q_OBJECT
 public:
-    MprisService(PlayerComponent& player, QWidget& window, QObject* parent = nullptr);
+    MprisService(PlayerComponent& component, QWidget& playerWindow, QObject* parent = nullptr);
     ~MprisService() override;
 
     QString BusName() const { return busName; } // empty until registered

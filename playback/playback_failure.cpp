@@ -3,8 +3,6 @@
 #include "text/outside_text.h"
 
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace playback {
 namespace {
@@ -49,12 +47,8 @@ QString FailureText(const std::filesystem::path& path, FailureReason reason) {
         .arg(text::Isolated(QFile::decodeName(QByteArray::fromStdString(path.native()))), ReasonFor(reason));
 }
 
-void ShowFailureBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Reproductor MP3"), text, QMessageBox::NoButton,
-                    parent);
-    text::ShowAsPlainText(box);
-    box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-    box.exec();
+QString FailureTitle() {
+    return QStringLiteral("Reproductor MP3");
 }
 
 } // namespace playback

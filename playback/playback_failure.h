@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-class QWidget;
-
 namespace playback {
 
 // Why a file cannot be played, as the user is told it.
@@ -26,7 +24,7 @@ enum class FailureReason {
 // What the user is told when a file cannot be played: the file, then the reason in Spanish.
 QString FailureText(const std::filesystem::path& path, FailureReason reason);
 
-// The modal box for a file that cannot be played: "Reproductor MP3", critical icon, one "Aceptar".
-void ShowFailureBox(QWidget* parent, const QString& text);
+// The title of the box that shows FailureText; the window shows it as its other critical boxes.
+QString FailureTitle();
 
 } // namespace playback

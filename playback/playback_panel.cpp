@@ -8,10 +8,10 @@
 
 namespace playback {
 
-PlaybackPanel::PlaybackPanel(PlayerComponent& MediaPlayer1, QPushButton& CmdOpen, QLabel& lbTotalTime,
-                             QLabel& lbElapsedTime, QTimer& Timer1, PanelState state, QObject* parent)
-    : QObject(parent), MediaPlayer1(MediaPlayer1), CmdOpen(CmdOpen), lbTotalTime(lbTotalTime),
-      lbElapsedTime(lbElapsedTime), Timer1(Timer1), state(state) {
+PlaybackPanel::PlaybackPanel(PlayerComponent& player, QPushButton& openButton, QLabel& totalTime,
+                             QLabel& elapsedTime, QTimer& timer, PanelState panelState, QObject* parent)
+    : QObject(parent), MediaPlayer1(player), CmdOpen(openButton), lbTotalTime(totalTime),
+      lbElapsedTime(elapsedTime), Timer1(timer), state(panelState) {
     connect(&CmdOpen, &QPushButton::clicked, this, &PlaybackPanel::CmdOpen_Click);
     connect(&Timer1, &QTimer::timeout, this, &PlaybackPanel::Timer1_Timer);
     connect(&MediaPlayer1, &PlayerComponent::OpenStateChanged, this,
@@ -47,7 +47,7 @@ void PlaybackPanel::MediaPlayer1_OpenStateChange(int /*previousState*/, int newS
     state.Minutes = reading.Minutes;
     state.Seconds = reading.Seconds;
     lbTotalTime.setText(QString::fromStdString(reading.Text));
-    state.PlayerOpen = newState != Closed;
+    state.PlayerOpen = newState != static_cast<int>(OpenState::Closed);
     // Opening wakes the poll; a close keeps it for the one tick that brings the label to "00:00".
     // A running timer is left alone so that its ticks keep their pace.
     if (!Timer1.isActive()) {

@@ -28,8 +28,8 @@ struct PanelState {
 class PlaybackPanel : public QObject {
     Q_OBJECT
 public:
-    PlaybackPanel(PlayerComponent& MediaPlayer1, QPushButton& CmdOpen, QLabel& lbTotalTime,
-                  QLabel& lbElapsedTime, QTimer& Timer1, PanelState state, QObject* parent = nullptr);
+    PlaybackPanel(PlayerComponent& player, QPushButton& openButton, QLabel& totalTime, QLabel& elapsedTime,
+                  QTimer& timer, PanelState panelState, QObject* parent = nullptr);
 
     void CmdOpen_Click();
     void Timer1_Timer();

@@ -6,8 +6,8 @@
 
 namespace playback {
 
-// The component's open states as OpenStateChanged reports them.
-enum OpenState : int {
+// The component's open states; OpenStateChanged carries their numbers.
+enum class OpenState : int {
     Closed = 0,
     Opening = 1, // a file was given and is being loaded
     Open = 2,    // the file is loaded and its duration is known

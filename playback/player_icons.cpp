@@ -107,7 +107,7 @@ constexpr PlayerIcon AllIcons[] = {PlayerIcon::Play, PlayerIcon::Pause, PlayerIc
 // drawn ones: every one of them must be there and stand out from the window.
 class ThemeChoice {
 public:
-    explicit ThemeChoice(const QColor& window) : window(window) {}
+    explicit ThemeChoice(const QColor& windowColor) : window(windowColor) {}
 
     bool UseTheme() {
         if (!useTheme) {
@@ -128,10 +128,11 @@ private:
 // after the window has been mapped.
 class PlayerIconEngine final : public QIconEngine {
 public:
-    PlayerIconEngine(PlayerIcon icon, const QPalette& palette, std::shared_ptr<ThemeChoice> choice)
-        : icon(icon), normal(palette.color(QPalette::Active, QPalette::WindowText)),
+    PlayerIconEngine(PlayerIcon shape, const QPalette& palette, std::shared_ptr<ThemeChoice> sharedChoice)
+        : icon(shape), normal(palette.color(QPalette::Active, QPalette::WindowText)),
           disabled(palette.color(QPalette::Disabled, QPalette::WindowText)),
-          selected(palette.color(QPalette::Active, QPalette::HighlightedText)), choice(std::move(choice)) {}
+          selected(palette.color(QPalette::Active, QPalette::HighlightedText)),
+          choice(std::move(sharedChoice)) {}
 
     QIconEngine* clone() const override { return new PlayerIconEngine(*this); }
     QString key() const override { return QStringLiteral("PlayerIconEngine"); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,10 +10,6 @@ namespace playback {
 // before playing: from the frame count of a Xing/Info or VBRI header when the first frame holds
 // one, otherwise from the first frame's bit rate and the size of the stream (exact for a
 // constant bit rate).
-
-// The size of the ID3v2 tag at the start of a file (header, footer included), 0 when none.
-// `start` is the file's first 10 bytes or more.
-std::uint64_t Id3v2TagSize(std::span<const std::uint8_t> start);
 
 // The stream's length in milliseconds. `head` holds the stream's first bytes (after any ID3v2
 // tag) and `streamBytes` its whole size (without the ID3v1 trailer). Nothing when no pair of

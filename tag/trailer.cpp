@@ -1,6 +1,8 @@
 #include "tag/trailer.h"
 
 #include "tag/codepage.h"
+#include "tag/file_access.h"
+#include "tag/mp3_format.h"
 
 #include <algorithm>
 #include <array>
@@ -23,104 +25,27 @@ namespace tag {
 namespace {
 
 using Block = std::array<char, TrailerSize>;
-constexpr std::string_view Marker = "TAG";
 
 // ID3v1.1 keeps a track number in the comment's last two bytes: a 0x00, then the track.
 constexpr std::size_t CommentAt = IdWidth + TitleWidth + ArtistWidth + AlbumWidth + YearWidth;
-constexpr std::size_t TrackCommentWidth = CommentWidth - 2;
+static_assert(TrackCommentWidth == CommentWidth - 2);
 constexpr std::size_t TrackFlagAt = CommentAt + TrackCommentWidth;
 constexpr std::size_t TrackAt = TrackFlagAt + 1;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            Close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~FileDescriptor() { Close(); }
-    void Close() noexcept {
-        if (fd_ >= 0)
-            ::close(std::exchange(fd_, -1));
-    }
-    int get() const noexcept { return fd_; }
-    bool valid() const noexcept { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 std::error_code LastError() noexcept {
     return {errno, std::system_category()};
 }
 
-// O_NONBLOCK so that a FIFO or device named like a song never blocks the open; the type is
-// checked on the opened descriptor, so nothing can be swapped in between.
-FileDescriptor OpenRegular(const std::filesystem::path& path, int flags, std::error_code& error,
-                           struct stat& info) {
-    FileDescriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) {
-        error = LastError();
-        return fd;
-    }
-    if (::fstat(fd.get(), &info) != 0) {
-        error = LastError();
-        return FileDescriptor(-1);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        error = {EISDIR, std::system_category()}; // as opening one for writing says
-        return FileDescriptor(-1);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = TrailerError::NotARegularFile;
-        return FileDescriptor(-1);
-    }
-    return fd;
-}
-
 // Reads exactly `size` bytes at `offset`; a short read means the file shrank meanwhile.
 std::error_code ReadFully(int fd, char* data, std::size_t size, off_t offset) noexcept {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return LastError();
-        if (n == 0)
-            return TrailerError::FileChanged;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return {};
-}
-
-// Writes all of `data` at `offset`, or at the end of a file open to append when `offset` is -1.
-std::error_code WriteFully(int fd, const char* data, std::size_t size, off_t offset) noexcept {
-    while (size > 0) {
-        const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return LastError();
-        if (n == 0)
-            return std::make_error_code(std::errc::io_error);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        if (offset >= 0)
-            offset += n;
-    }
-    return {};
+    std::error_code error;
+    if (ReadUpTo(fd, data, size, offset, error) != size && !error)
+        return TrailerError::FileChanged;
+    return error;
 }
 
 bool HasMarker(const char* bytes) noexcept {
-    return std::string_view(bytes, Marker.size()) == Marker;
+    return std::string_view(bytes, TrailerMarker.size()) == TrailerMarker;
 }
 
 bool IsHighSurrogate(char16_t c) noexcept {
@@ -148,11 +73,11 @@ char* EncodeField(char* out, std::u16string_view text, std::size_t width) {
 }
 
 Block Encode(const TagRecord& record) {
-    static_assert(Marker.size() == IdWidth);
+    static_assert(TrailerMarker.size() == IdWidth);
     Block block;
     char* out = block.data();
     // The marker is what makes the block a trailer; a caller's Id cannot change it.
-    out = std::copy(Marker.begin(), Marker.end(), out);
+    out = std::copy(TrailerMarker.begin(), TrailerMarker.end(), out);
     out = EncodeField(out, record.Title, TitleWidth);
     out = EncodeField(out, record.Artist, ArtistWidth);
     out = EncodeField(out, record.Album, AlbumWidth);
@@ -472,14 +397,14 @@ std::error_code ReadOldEnd(int fd, OldEnd& old) {
         return {};
     // Only the marker is looked at first: the bytes before a trailer are the song's own.
     Block block{};
-    if (const std::error_code error = ReadFully(fd, block.data(), Marker.size(), old.TrailerAt()))
+    if (const std::error_code error = ReadFully(fd, block.data(), TrailerMarker.size(), old.TrailerAt()))
         return error;
     if (!HasMarker(block.data()))
         return {};
     // Kept for its track number, and to put back should the new trailer not get written whole.
     if (const std::error_code error =
-            ReadFully(fd, block.data() + Marker.size(), block.size() - Marker.size(),
-                      old.TrailerAt() + static_cast<off_t>(Marker.size())))
+            ReadFully(fd, block.data() + TrailerMarker.size(), block.size() - TrailerMarker.size(),
+                      old.TrailerAt() + static_cast<off_t>(TrailerMarker.size())))
         return error;
     old.trailer = block;
     return {};

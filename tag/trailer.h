@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tag/mp3_format.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -16,7 +18,6 @@ inline constexpr std::size_t ArtistWidth = 30;
 inline constexpr std::size_t AlbumWidth = 30;
 inline constexpr std::size_t YearWidth = 4;
 inline constexpr std::size_t CommentWidth = 30;
-inline constexpr std::size_t TrailerSize = 128;
 
 struct TagRecord { // every text field holds exactly its width of characters
     std::u16string Id, Title, Artist, Album, Year, Comment;

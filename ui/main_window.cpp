@@ -4,6 +4,7 @@
 
 #include "playback/media_player_component.h"
 #include "playback/mpris_service.h"
+#include "playback/playback_failure.h"
 #include "playback/playback_panel.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/drive_list.h"
@@ -126,7 +127,7 @@ void frmMP3Player::BuildControls() {
     lbElapsedTime =
         MakeLabel(Frame1, "lbElapsedTime", TwipsRect(3480, 3240, 1215, 255), QString(), Qt::AlignLeft);
     Label88->setBuddy(lbElapsedTime);
-    MediaPlayer1 = createMediaPlayer1(Frame1);
+    MediaPlayer1 = CreateMediaPlayer1(Frame1);
     Timer1 = new QTimer(Frame1);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(60);
@@ -166,9 +167,13 @@ void frmMP3Player::BuildControls() {
             ->setBuddy(caption.buddy);
 }
 
-playback::PlayerComponent* frmMP3Player::createMediaPlayer1(QWidget* frame) {
-    playback::PlayerComponent* component =
-        seams_.makeMediaPlayer1 ? seams_.makeMediaPlayer1(frame) : new playback::MediaPlayerComponent(frame);
+playback::PlayerComponent* frmMP3Player::CreateMediaPlayer1(QWidget* frame) {
+    const auto reportFailure = [this](QWidget* parent, const QString& text) {
+        seams_.dialogs->ShowCritical(parent, playback::FailureTitle(), text);
+    };
+    playback::PlayerComponent* component = seams_.makeMediaPlayer1
+                                               ? seams_.makeMediaPlayer1(frame)
+                                               : new playback::MediaPlayerComponent(frame, reportFailure);
     return Positioned(component, "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
 }
 

@@ -75,7 +75,7 @@ private:
     void SetAccessibleNames();
     void ConnectHandlers();
     void PlaceAtScreenCentre();
-    playback::PlayerComponent* createMediaPlayer1(QWidget* frame);
+    playback::PlayerComponent* CreateMediaPlayer1(QWidget* frame);
 
     void Form_Load();
     bool Form_Unload(); // true when the user confirmed the end of the program

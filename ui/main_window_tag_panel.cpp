@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 
 #include "tag/genres.h"
+#include "tag/mp3_format.h"
 #include "tag/trailer.h"
 #include "text/outside_text.h"
 #include "ui/browser/compose_selected_path.h"
@@ -58,10 +59,10 @@ void frmMP3Player::File1_Click() {
     txtArtist->setText(FieldText(record->Artist));
     txtAlbum->setText(FieldText(record->Album));
     txtYear->setText(FieldText(record->Year));
-    // An ID3v1.1 comment is the 28 characters before its track number, blank-padded like any field.
+    // An ID3v1.1 comment is the characters before its track number, blank-padded like any field.
     const std::u16string_view comment(record->Comment);
     txtComment->setText(
-        FieldText(tag::TrackNumber(*record) ? comment.substr(0, tag::CommentWidth - 2) : comment));
+        FieldText(tag::TrackNumber(*record) ? comment.substr(0, tag::TrackCommentWidth) : comment));
 
     txtGenreCode->setText(QString::number(record->Genre));
     const int position = tag::GenrePositionFor(txtGenreCode->text().toInt());
@@ -91,7 +92,7 @@ void frmMP3Player::CmdWriteTag_Click() {
         return;
     }
     tag::TagRecord record;
-    record.Id = u"TAG";
+    record.Id.assign(tag::TrailerMarker.begin(), tag::TrailerMarker.end());
     record.Title = txtTitle->text().toStdU16String();
     record.Artist = txtArtist->text().toStdU16String();
     record.Album = txtAlbum->text().toStdU16String();

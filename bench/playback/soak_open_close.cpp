@@ -79,7 +79,7 @@ public:
     bool operator()() {
         component_.SetFileName(file_);
         component_.SetAutoStart(false);
-        if (!Step("open", [this] { return state_ == playback::Open; }))
+        if (!Step("open", [this] { return state_ == int(playback::OpenState::Open); }))
             return false;
         if (!Play([this] { playPause_->click(); }, [this] { return component_.PositionSeconds() > 0.0; }))
             return false;
@@ -92,7 +92,7 @@ public:
                   [this, middle] { return component_.PositionSeconds() >= middle - SeekSlackSeconds; }))
             return false;
         component_.SetFileName({});
-        return Step("close", [this] { return state_ == playback::Closed; });
+        return Step("close", [this] { return state_ == int(playback::OpenState::Closed); });
     }
 
 private:
@@ -100,7 +100,7 @@ private:
     playback::MediaPlayerComponent component_;
     QToolButton* playPause_ = nullptr;
     QSlider* seek_ = nullptr;
-    int state_ = playback::Closed;
+    int state_ = int(playback::OpenState::Closed);
 };
 
 // The same cycle on one bare playbin, driven the plain way: each step waits on the pipeline from

@@ -15,7 +15,8 @@ namespace playback {
 // away) events are dropped; one already queued goes with its `context` when that is destroyed.
 class EventSink {
 public:
-    EventSink(QObject* context, PlayerBackEndEvents& target) : context(context), target(&target) {}
+    EventSink(QObject* queueContext, PlayerBackEndEvents& eventTarget)
+        : context(queueContext), target(&eventTarget) {}
 
     void Post(std::function<void(PlayerBackEndEvents&)> event) {
         const std::lock_guard lock(mutex);

@@ -15,9 +15,9 @@ constexpr int TeardownBoundMs = 2000;
 
 } // namespace
 
-GstBackEnd::GstBackEnd(PlayerBackEndEvents& events, int volume, bool muted)
-    : events(events), sink(std::make_shared<EventSink>(this, static_cast<PlayerBackEndEvents&>(*this))),
-      volume(volume), muted(muted) {}
+GstBackEnd::GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted)
+    : events(listener), sink(std::make_shared<EventSink>(this, static_cast<PlayerBackEndEvents&>(*this))),
+      volume(initialVolume), muted(initiallyMuted) {}
 
 GstBackEnd::~GstBackEnd() {
     sink->Detach();

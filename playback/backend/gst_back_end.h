@@ -18,7 +18,7 @@ class PipelineWorker;
 class GstBackEnd final : public QObject, public PlayerBackEnd, private PlayerBackEndEvents {
     Q_OBJECT
 public:
-    GstBackEnd(PlayerBackEndEvents& events, int volume, bool muted);
+    GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted);
     ~GstBackEnd() override;
 
     OpenTicket Open(FileSource source, qint64 estimatedDuration) override;
@@ -38,11 +38,11 @@ private:
     void Retire();
 
     // From the workers, on this thread.
-    void BackEnd_Opened(OpenTicket ticket) override;
-    void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
-    void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
-    void BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) override;
-    void BackEnd_PlayingChanged(OpenTicket ticket, bool playing) override;
+    void BackEnd_Opened(OpenTicket opened) override;
+    void BackEnd_Failed(OpenTicket failed, FailureReason reason) override;
+    void BackEnd_DurationChanged(OpenTicket changed, qint64 milliseconds) override;
+    void BackEnd_PositionChanged(OpenTicket changed, qint64 milliseconds) override;
+    void BackEnd_PlayingChanged(OpenTicket changed, bool playing) override;
 
     PlayerBackEndEvents& events;
     const std::shared_ptr<EventSink> sink;

@@ -331,7 +331,7 @@ void PipelineWorker::Pipeline_Prerolled() {
             clock.duration = *known;
         }
         prerolled = true;
-        Send([](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_Opened(ticket); });
+        Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
     }
     if (seekInFlight) {
         seekInFlight = false;
@@ -355,8 +355,8 @@ void PipelineWorker::Pipeline_DurationChanged() {
         clock.duration = *known;
     }
     if (prerolled) {
-        Send([duration = *known](PlayerBackEndEvents& to, OpenTicket ticket) {
-            to.BackEnd_DurationChanged(ticket, duration);
+        Send([duration = *known](PlayerBackEndEvents& to, OpenTicket forOpen) {
+            to.BackEnd_DurationChanged(forOpen, duration);
         });
     }
 }
@@ -373,7 +373,7 @@ void PipelineWorker::DoPlay() {
     }
     playing = true;
     gst_element_set_state(playbin, GST_STATE_PLAYING);
-    Send([](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_PlayingChanged(ticket, true); });
+    Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, true); });
 }
 
 void PipelineWorker::DoPause() {
@@ -384,7 +384,7 @@ void PipelineWorker::DoPause() {
     gst_element_set_state(playbin, GST_STATE_PAUSED);
     RefreshPosition();
     if (wasPlaying) {
-        Send([](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_PlayingChanged(ticket, false); });
+        Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, false); });
     }
 }
 
@@ -415,8 +415,9 @@ void PipelineWorker::TrySeek() {
     seekInFlight = true;
     FollowPosition(false);
     SetPosition(target); // shown at once; the preroll that ends the seek says where it landed
-    Send(
-        [target](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_PositionChanged(ticket, target); });
+    Send([target](PlayerBackEndEvents& to, OpenTicket forOpen) {
+        to.BackEnd_PositionChanged(forOpen, target);
+    });
 }
 
 void PipelineWorker::Fail(FailureReason reason) {
@@ -425,7 +426,7 @@ void PipelineWorker::Fail(FailureReason reason) {
     }
     failed = true;
     FollowPosition(false);
-    Send([reason](PlayerBackEndEvents& to, OpenTicket ticket) { to.BackEnd_Failed(ticket, reason); });
+    Send([reason](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Failed(forOpen, reason); });
 }
 
 bool PipelineWorker::FellBackToFakeSink() const {

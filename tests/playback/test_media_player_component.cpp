@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -80,7 +79,6 @@ private slots:
     void missingOrBrokenModuleFails_data();
     void missingOrBrokenModuleFails();
     void nameThatIsNotUtf8Opens();
-    void failureBoxIsCriticalWithOneAceptar();
     void panelShowsTheTotalOfTheRealFile();
     void cyclesNeverHoldTheWindow();
     void closeDuringPreroll();
@@ -142,10 +140,10 @@ void MediaPlayerComponentTest::opensWithTheDurationKnown() {
     f.MediaPlayer1.SetFileName(path.toStdString());
     f.MediaPlayer1.SetAutoStart(false);
     QCOMPARE(f.states.size(), 1);
-    QCOMPARE(f.states.first(), (QList<QVariant>{0, int(playback::Opening)}));
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QCOMPARE(f.states.first(), (QList<QVariant>{0, int(playback::OpenState::Opening)}));
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QCOMPARE(f.states.size(), 2);
-    QCOMPARE(f.states.last().at(0).toInt(), int(playback::Opening));
+    QCOMPARE(f.states.last().at(0).toInt(), int(playback::OpenState::Opening));
 
     QVERIFY2(qAbs(durationsAtNotification.last() - duration) < tolerance,
              qPrintable(QString::number(durationsAtNotification.last())));
@@ -165,7 +163,7 @@ void MediaPlayerComponentTest::lengthFoundWhilePlayingIsReported() {
     Fixture f;
     f.MediaPlayer1.SetFileName(JunkFirst);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     // GStreamer counts the zeros as part of the stream.
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(f.MediaPlayer1.DurationSeconds() - 145.6) < 0.4, Patience);
@@ -177,7 +175,7 @@ void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
 
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Pausar"), Patience);
@@ -191,14 +189,14 @@ void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
     const double paused = f.MediaPlayer1.PositionSeconds();
     QVERIFY2(paused > 0.3 && paused < 3.0, qPrintable(QString::number(paused)));
-    QCOMPARE(f.LastState(), int(playback::Open));
+    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
 }
 
 void MediaPlayerComponentTest::seekBarClickSeeks() {
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     f.MediaPlayer1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
 
@@ -227,7 +225,7 @@ void MediaPlayerComponentTest::stopAndTheEndReturnToTheStart() {
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
     QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
     QCOMPARE(seek->value(), 0);
-    QCOMPARE(f.LastState(), int(playback::Open));
+    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton); // and it plays again
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QVERIFY(f.failures.isEmpty());
@@ -237,11 +235,11 @@ void MediaPlayerComponentTest::closeReportsClosed() {
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
     f.MediaPlayer1.SetAutoStart(true); // plays as soon as it is open
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.1, Patience);
 
     f.MediaPlayer1.SetFileName({});
-    QCOMPARE(f.states.last(), (QList<QVariant>{int(playback::Open), 0}));
+    QCOMPARE(f.states.last(), (QList<QVariant>{int(playback::OpenState::Open), 0}));
     QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
     QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
     QVERIFY(!f.PlayPause()->isEnabled());
@@ -319,7 +317,7 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
 
     // The component goes on: the next good file opens and plays.
     f.MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QCOMPARE(f.failures.size(), 1);
@@ -332,7 +330,7 @@ void MediaPlayerComponentTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
     fs::copy_file(ThreeSeconds, listed);
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
 
     // The listed file is replaced by a FIFO that nothing writes to.
     fs::remove(listed);
@@ -358,7 +356,7 @@ void MediaPlayerComponentTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
     QCOMPARE(f.LastState(), 0);
 
     f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
 }
 
@@ -385,7 +383,7 @@ void MediaPlayerComponentTest::missingOrBrokenModuleFails() {
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         MediaPlayer1.SetFileName(ThreeSeconds);
-        QCOMPARE(states.last(), (QList<QVariant>{int(playback::Opening), 0}));
+        QCOMPARE(states.last(), (QList<QVariant>{int(playback::OpenState::Opening), 0}));
         QTRY_COMPARE(failures.size(), attempt + 1);
         QVERIFY2(failures.last().contains(QStringLiteral("módulo de reproducción")),
                  qPrintable(failures.last()));
@@ -403,54 +401,11 @@ void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
 
     Fixture f;
     f.MediaPlayer1.SetFileName(oddName);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 3.0) < 0.1);
     QVERIFY(f.failures.isEmpty());
     f.MediaPlayer1.SetFileName({});
     fs::remove(oddName); // QTemporaryDir cannot remove a name it cannot spell
-}
-
-void MediaPlayerComponentTest::failureBoxIsCriticalWithOneAceptar() {
-    QString shown = QStringLiteral("no modal window");
-    QString title, text, button;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype buttons = 0;
-    // Waits for the box, then only records and closes it: a failed check in here would leave the box
-    // open and the test hung.
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr)
-            return;
-        answer.stop();
-        shown = QString::fromLatin1(modal->metaObject()->className());
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (box == nullptr) {
-            modal->close();
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->buttons().size();
-        if (QAbstractButton* first = box->buttons().value(0)) {
-            button = first->text();
-            first->click();
-        } else {
-            box->done(0);
-        }
-    });
-    answer.start();
-    const fs::path path = NotAudio;
-    playback::ShowFailureBox(nullptr, playback::FailureText(path, playback::FailureReason::NotPlayable));
-    QCOMPARE(shown, QStringLiteral("QMessageBox"));
-    QCOMPARE(title, QStringLiteral("Reproductor MP3"));
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, 1);
-    QCOMPARE(button, QStringLiteral("Aceptar"));
-    QVERIFY(text.contains(QString::fromStdString(path.string())));
-    QVERIFY(text.contains(QStringLiteral("no es un MP3 válido")));
 }
 
 void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
@@ -492,7 +447,7 @@ void MediaPlayerComponentTest::cyclesNeverHoldTheWindow() {
         f.MediaPlayer1.SetFileName(cycle % 2 == 0 ? ThreeSeconds : TwoMinutesFive);
         f.MediaPlayer1.SetAutoStart(false);
         // qWaitFor looks every few milliseconds, so that the cycles take little longer than the player.
-        QVERIFY(QTest::qWaitFor([&] { return f.LastState() == playback::Open; }, Patience));
+        QVERIFY(QTest::qWaitFor([&] { return f.LastState() == int(playback::OpenState::Open); }, Patience));
         QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
         QVERIFY(
             QTest::qWaitFor([&] { return f.PlayPause()->toolTip() == QStringLiteral("Pausar"); }, Patience));
@@ -521,7 +476,7 @@ void MediaPlayerComponentTest::closeDuringPreroll() {
     QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
 
     f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
     QVERIFY(f.failures.isEmpty());
 }
@@ -546,7 +501,7 @@ void MediaPlayerComponentTest::destroyWhilePlaying() {
     for (int round = 0; round < 3; ++round) {
         auto f = std::make_unique<Fixture>();
         f->MediaPlayer1.SetFileName(playing);
-        QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(playback::Open), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(playback::OpenState::Open), Patience);
         QTRY_VERIFY_WITH_TIMEOUT(f->MediaPlayer1.PositionSeconds() > 0.2, Patience);
         QVERIFY(DescriptorsOf(playing) > 0);
         QElapsedTimer clock;
@@ -563,7 +518,7 @@ void MediaPlayerComponentTest::eventOfAnEarlierOpenIsIgnored() {
     Fixture f;
     QList<double> durationsAtOpen;
     connect(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
-        if (next == playback::Open) {
+        if (next == int(playback::OpenState::Open)) {
             durationsAtOpen << f.MediaPlayer1.DurationSeconds();
         }
     });
@@ -573,7 +528,7 @@ void MediaPlayerComponentTest::eventOfAnEarlierOpenIsIgnored() {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     f.MediaPlayer1.SetFileName(TwoMinutesFive);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QTest::qWait(200);
     QCOMPARE(durationsAtOpen.size(), 1);
     QVERIFY2(qAbs(durationsAtOpen.first() - 125.6) < 0.4,

@@ -119,7 +119,7 @@ void PlaybackFailuresTest::playsOnceBothAreBack() {
                                                 [&](QWidget*, const QString& text) { failures << text; });
     QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
     MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(states.last().at(1).toInt(), int(playback::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(states.last().at(1).toInt(), int(playback::OpenState::Open), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QVERIFY(failures.isEmpty());
 }

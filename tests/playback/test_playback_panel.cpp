@@ -53,7 +53,7 @@ void PlaybackPanelTest::openAndCloseFollowTheNotification() {
     QVERIFY(f.lbTotalTime.text().isEmpty());
 
     f.MediaPlayer1.duration = 125.6;
-    emit f.MediaPlayer1.OpenStateChanged(playback::Closed, playback::Open);
+    emit f.MediaPlayer1.OpenStateChanged(int(playback::OpenState::Closed), int(playback::OpenState::Open));
     QVERIFY(f.PlayerOpen);
     QCOMPARE(f.lbTotalTime.text(), QStringLiteral("02:06"));
 
@@ -65,7 +65,7 @@ void PlaybackPanelTest::openAndCloseFollowTheNotification() {
     QVERIFY(f.PlayerOpen); // still open until the component reports it closed
 
     f.MediaPlayer1.duration = 0.0;
-    emit f.MediaPlayer1.OpenStateChanged(playback::Open, playback::Closed);
+    emit f.MediaPlayer1.OpenStateChanged(int(playback::OpenState::Open), int(playback::OpenState::Closed));
     QVERIFY(!f.PlayerOpen);
     QCOMPARE(f.lbTotalTime.text(), QStringLiteral("00:00"));
 
@@ -92,7 +92,7 @@ void PlaybackPanelTest::anotherSelectedFileDoesNotReopen() {
     Fixture f;
     f.CurrentPath = "/m/a.mp3";
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-    emit f.MediaPlayer1.OpenStateChanged(playback::Opening, playback::Open);
+    emit f.MediaPlayer1.OpenStateChanged(int(playback::OpenState::Opening), int(playback::OpenState::Open));
 
     f.CurrentPath = "/m/b.mp3";
     QVERIFY(f.PlayerOpen);
@@ -185,11 +185,11 @@ void PlaybackPanelTest::pollSleepsWhileNothingIsOpen() {
 
     f.CurrentPath = "/m/a.mp3";
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-    f.Notify(playback::Closed, playback::Opening);
+    f.Notify(int(playback::OpenState::Closed), int(playback::OpenState::Opening));
     QVERIFY(f.Timer1.isActive());
     QCOMPARE(f.Timer1.interval(), 60);
     f.MediaPlayer1.duration = 125.6;
-    f.Notify(playback::Opening, playback::Open);
+    f.Notify(int(playback::OpenState::Opening), int(playback::OpenState::Open));
     f.MediaPlayer1.position = 65.2;
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05"));
     const int ticksWhileOpen = ticks.count();
@@ -200,7 +200,7 @@ void PlaybackPanelTest::pollSleepsWhileNothingIsOpen() {
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
     f.MediaPlayer1.position = 0.0;
     f.MediaPlayer1.duration = 0.0;
-    f.Notify(playback::Open, playback::Closed);
+    f.Notify(int(playback::OpenState::Open), int(playback::OpenState::Closed));
     QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05")); // until the last tick
     QVERIFY(f.Timer1.isActive());
     const int ticksAtClose = ticks.count();
@@ -218,10 +218,12 @@ void PlaybackPanelTest::closingAndReopeningBeforeTheLastTick() {
     f.Timer1.start();
     QTRY_VERIFY(!f.Timer1.isActive());
 
-    f.Notify(playback::Closed, playback::Opening);
-    f.Notify(playback::Opening, playback::Closed); // the file could not be opened
+    f.Notify(int(playback::OpenState::Closed), int(playback::OpenState::Opening));
+    f.Notify(int(playback::OpenState::Opening),
+             int(playback::OpenState::Closed)); // the file could not be opened
     QVERIFY(f.Timer1.isActive());
-    f.Notify(playback::Closed, playback::Opening); // the next file, before the last tick
+    f.Notify(int(playback::OpenState::Closed),
+             int(playback::OpenState::Opening)); // the next file, before the last tick
     QVERIFY(f.Timer1.isActive());
     QSignalSpy ticks(&f.Timer1, &QTimer::timeout);
     QTest::qWait(300);

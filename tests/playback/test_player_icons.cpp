@@ -18,22 +18,28 @@ Q_DECLARE_METATYPE(PlayerIcon)
 
 namespace {
 
-// An icon theme of one folder holding the five icons as 16 px images of flat colours.
-void WriteTheme(const QString& root, const QColor& colour, const QColor& muted) {
+// An icon theme of one folder holding the five icons as 16 px images of flat colours. False when
+// a file of it could not be written.
+[[nodiscard]] bool WriteTheme(const QString& root, const QColor& colour, const QColor& muted) {
     QDir(root).mkpath(QStringLiteral("Test/16x16/actions"));
     QFile index(root + QStringLiteral("/Test/index.theme"));
-    QVERIFY(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=Test\nDirectories=16x16/actions\n\n"
-                "[16x16/actions]\nSize=16\nType=Fixed\n");
+    if (!index.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray theme = "[Icon Theme]\nName=Test\nDirectories=16x16/actions\n\n"
+                             "[16x16/actions]\nSize=16\nType=Fixed\n";
+    if (index.write(theme) != theme.size() || !index.flush())
+        return false;
     index.close();
     for (PlayerIcon icon :
          {PlayerIcon::Play, PlayerIcon::Pause, PlayerIcon::Stop, PlayerIcon::Volume, PlayerIcon::Muted}) {
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter(&image).fillRect(QRect(2, 2, 12, 12), icon == PlayerIcon::Muted ? muted : colour);
-        QVERIFY(image.save(root + QStringLiteral("/Test/16x16/actions/") + playback::ThemeIconName(icon) +
-                           QStringLiteral(".png")));
+        if (!image.save(root + QStringLiteral("/Test/16x16/actions/") + playback::ThemeIconName(icon) +
+                        QStringLiteral(".png")))
+            return false;
     }
+    return true;
 }
 
 } // namespace
@@ -126,7 +132,7 @@ void PlayerIconsTest::themeIconFirstUnlessItVanishes() {
     QFETCH(QColor, mutedColour);
     QFETCH(bool, fromTheme);
     QTemporaryDir root;
-    WriteTheme(root.path(), themeColour, mutedColour);
+    QVERIFY(WriteTheme(root.path(), themeColour, mutedColour));
     if (!mutedColour.isValid()) {
         QVERIFY(QFile::remove(root.path() + QStringLiteral("/Test/16x16/actions/audio-volume-muted.png")));
     }

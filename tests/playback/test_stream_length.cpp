@@ -71,8 +71,6 @@ class StreamLengthTest : public QObject {
 private slots:
     void streamLength_data();
     void streamLength();
-    void id3v2TagSize_data();
-    void id3v2TagSize();
     void lengthOfRealFiles_data();
     void lengthOfRealFiles();
 };
@@ -134,24 +132,6 @@ void StreamLengthTest::streamLength() {
     if (expected) {
         QCOMPARE(*length, *expected);
     }
-}
-
-void StreamLengthTest::id3v2TagSize_data() {
-    QTest::addColumn<Bytes>("start");
-    QTest::addColumn<qulonglong>("size");
-    QTest::newRow("tag") << Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 2, 1} << qulonglong(10 + 257);
-    QTest::newRow("tag with footer") << Bytes{'I', 'D', '3', 4, 0, 0x10, 0, 0, 2, 1} << qulonglong(20 + 257);
-    QTest::newRow("largest") << Bytes{'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}
-                             << qulonglong(10 + 0x0FFFFFFF);
-    QTest::newRow("size not synchsafe") << Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0x80, 1} << qulonglong(0);
-    QTest::newRow("no tag") << Bytes{0xFF, 0xFB, 0x90, 0, 0, 0, 0, 0, 0, 0} << qulonglong(0);
-    QTest::newRow("too short") << Bytes{'I', 'D', '3', 3, 0} << qulonglong(0);
-}
-
-void StreamLengthTest::id3v2TagSize() {
-    QFETCH(Bytes, start);
-    QFETCH(qulonglong, size);
-    QCOMPARE(qulonglong(playback::Id3v2TagSize(start)), size);
 }
 
 void StreamLengthTest::lengthOfRealFiles_data() {

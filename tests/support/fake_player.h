@@ -44,8 +44,9 @@ public:
         duration = seconds;
         position = 0.0;
         state = path.empty() ? playback::PlayState::Stopped : playback::PlayState::Paused;
-        emit OpenStateChanged(path.empty() ? playback::Open : playback::Opening,
-                              path.empty() ? playback::Closed : playback::Open);
+        emit OpenStateChanged(
+            path.empty() ? int(playback::OpenState::Open) : int(playback::OpenState::Opening),
+            path.empty() ? int(playback::OpenState::Closed) : int(playback::OpenState::Open));
         emit PlayingStateChanged();
     }
     void ShowState(playback::PlayState next) {

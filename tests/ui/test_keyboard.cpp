@@ -133,7 +133,7 @@ void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
     auto* open = h.find<QPushButton>("CmdOpen");
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(open->text(), QStringLiteral("Close"));
-    emit player->OpenStateChanged(playback::Closed, playback::Open);
+    emit player->OpenStateChanged(int(playback::OpenState::Closed), int(playback::OpenState::Open));
     auto* genres = h.find<QComboBox>("Combo1");
     h.window->activateWindow();
     QTest::keyClick(h.window.get(), Qt::Key_G, Qt::AltModifier);
@@ -142,7 +142,7 @@ void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
     QCOMPARE(genres->currentText(), QStringLiteral("Classical"));
 
     QTest::mouseClick(open, Qt::LeftButton);
-    emit player->OpenStateChanged(playback::Open, playback::Closed);
+    emit player->OpenStateChanged(int(playback::OpenState::Open), int(playback::OpenState::Closed));
     QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
     QVERIFY(h.dialogs->shown.empty());
     QCOMPARE(int(static_cast<unsigned char>(test::ReadBytes(file("alfa.mp3")).back())), 5);

@@ -215,7 +215,9 @@ void OutsideTextTest::playbackFailureBox() {
     QFETCH(QString, name);
     const fs::path path = file(name + ".mp3");
     const BoxSeen box = WhileShown([&] {
-        playback::ShowFailureBox(nullptr, playback::FailureText(path, playback::FailureReason::NotPlayable));
+        ui::MessageBoxDialogs().ShowCritical(
+            nullptr, playback::FailureTitle(),
+            playback::FailureText(path, playback::FailureReason::NotPlayable));
     });
     QCOMPARE(box.format, Qt::PlainText);
     QVERIFY(!box.opensLinks);

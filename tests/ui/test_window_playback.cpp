@@ -1,3 +1,4 @@
+#include "playback/playback_failure.h"
 #include "tests/support/fake_player.h"
 #include "ui_test_support.h"
 
@@ -16,6 +17,7 @@ private slots:
     void initTestCase();
     void openCloseFollowsThePlayer();
     void elapsedLabelFollowsThePosition();
+    void playerFailureIsTheWindowsBox();
 
 private:
     std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
@@ -51,7 +53,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     QVERIFY(!h.window->State().PlayerOpen); // only the player's report opens it
 
     player->duration = 125.6;
-    emit player->OpenStateChanged(playback::Closed, playback::Open);
+    emit player->OpenStateChanged(int(playback::OpenState::Closed), int(playback::OpenState::Open));
     QCOMPARE(total->text(), QStringLiteral("02:06"));
     QVERIFY(h.window->State().PlayerOpen);
 
@@ -67,7 +69,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     QCOMPARE(player->calls, std::vector<std::string>{"SetFileName:"});
     QCOMPARE(open->text(), QStringLiteral("Open"));
     player->duration = 0;
-    emit player->OpenStateChanged(playback::Open, playback::Closed);
+    emit player->OpenStateChanged(int(playback::OpenState::Open), int(playback::OpenState::Closed));
     QCOMPARE(total->text(), QStringLiteral("00:00"));
     QVERIFY(!h.window->State().PlayerOpen);
 
@@ -83,11 +85,32 @@ void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
     auto* elapsed = h.find<QLabel>("lbElapsedTime");
     QCOMPARE(elapsed->text(), QString()); // blank until Timer1's first tick
     QTRY_COMPARE(elapsed->text(), QStringLiteral("00:00"));
-    emit player->OpenStateChanged(playback::Closed, playback::Open); // the poll runs while a file is open
+    emit player->OpenStateChanged(int(playback::OpenState::Closed),
+                                  int(playback::OpenState::Open)); // the poll runs while a file is open
     player->position = 65.2;
     QTRY_COMPARE(elapsed->text(), QStringLiteral("01:05"));
     QCOMPARE(h.window->State().Minutes, std::int16_t(1));
     QCOMPARE(h.window->State().Seconds, std::int16_t(5));
+}
+
+// The real player, as the window makes it, tells a file it cannot open through the window's
+// dialogs, after the click has returned.
+void WindowPlaybackTest::playerFailureIsTheWindowsBox() {
+    test::WriteBytes(file("perdido.mp3"), std::string(2000, '\x55'));
+    Harness h;
+    QVERIFY(h.exposed);
+    auto* open = h.find<QPushButton>("CmdOpen");
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("perdido.mp3")));
+    QVERIFY(QFile::remove(QString::fromStdString(file("perdido.mp3"))));
+
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTRY_COMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
+    QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("Reproductor MP3"));
+    QCOMPARE(h.dialogs->shown[0].text,
+             playback::FailureText(file("perdido.mp3"), playback::FailureReason::Unreadable));
+    QVERIFY(h.dialogs->shown[0].text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n")));
+    QVERIFY(!h.window->State().PlayerOpen);
 }
 
 QTEST_MAIN(WindowPlaybackTest)

@@ -1,5 +1,7 @@
 #include "ui/tag_panel/id3v2_notice.h"
 
+#include "tag/file_access.h"
+#include "tag/mp3_format.h"
 #include "text/outside_text.h"
 #include "ui/tag_panel/tag_reader_module.h"
 
@@ -7,48 +9,20 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <optional>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ui {
 namespace {
 
-constexpr std::size_t HeaderSize = 10;
-constexpr std::size_t FooterSize = 10;
 // A title frame comes early; a cover picture may make the tag far larger than worth reading.
 constexpr std::size_t MostRead = 1 << 20;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads up to `size` bytes from `offset`; fewer only at the end of the file or on an error.
 std::size_t ReadAt(int fd, char* into, std::size_t size, off_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, into + done, size - done, offset + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    std::error_code error;
+    return tag::ReadUpTo(fd, into, size, offset, error);
 }
 
 // An ID3v2 tag at the start of a file, as far as the user is told of it.
@@ -58,29 +32,23 @@ struct Id3v2Summary {
 };
 
 std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) {
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    std::error_code error;
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    const tag::FileDescriptor fd = tag::OpenRegular(path, O_RDONLY, error, info);
+    if (!fd.valid())
         return std::nullopt;
 
-    // "ID3", major version, revision, flags, then the size in four 7-bit bytes.
-    std::array<unsigned char, HeaderSize> header{};
-    if (ReadAt(fd.get(), reinterpret_cast<char*>(header.data()), header.size(), 0) != header.size())
+    std::array<std::uint8_t, tag::Id3v2HeaderSize> start{};
+    if (ReadAt(fd.get(), reinterpret_cast<char*>(start.data()), start.size(), 0) != start.size())
         return std::nullopt;
-    const bool sizeIsSynchsafe =
-        std::all_of(header.begin() + 6, header.end(), [](unsigned char b) { return b < 0x80; });
-    if (header[0] != 'I' || header[1] != 'D' || header[2] != '3' || header[3] < 2 || header[3] > 4 ||
-        header[4] == 0xFF || !sizeIsSynchsafe)
+    const std::optional<tag::Id3v2Header> header = tag::ParseId3v2Header(start);
+    if (!header)
         return std::nullopt;
-    const std::size_t bodySize = (std::size_t{header[6]} << 21) | (std::size_t{header[7]} << 14) |
-                                 (std::size_t{header[8]} << 7) | std::size_t{header[9]};
-    const bool hasFooter = header[3] == 4 && (header[5] & 0x10) != 0;
-    const std::size_t tagSize = HeaderSize + bodySize + (hasFooter ? FooterSize : 0);
 
     Id3v2Summary summary;
-    summary.version = header[3];
+    summary.version = header->version;
     if (const TagReader* reader = LoadedTagReader()) {
-        QByteArray data(static_cast<qsizetype>(std::min(tagSize, MostRead)), '\0');
+        QByteArray data(static_cast<qsizetype>(std::min<std::uint64_t>(header->tagSize, MostRead)), '\0');
         data.resize(
             static_cast<qsizetype>(ReadAt(fd.get(), data.data(), static_cast<std::size_t>(data.size()), 0)));
         summary.title = reader->Id3v2Title(data);

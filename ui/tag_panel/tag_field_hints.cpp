@@ -1,6 +1,7 @@
 #include "ui/tag_panel/tag_field_hints.h"
 
 #include "tag/codepage.h"
+#include "tag/mp3_format.h"
 #include "text/outside_text.h"
 #include "ui/tag_panel/standard_genre.h"
 
@@ -13,7 +14,6 @@
 namespace ui {
 namespace {
 
-constexpr std::size_t CommentTrackWidth = 28;
 constexpr qsizetype MostCharactersNamed = 5;
 
 // A text of the file's or the user's inside one of the hints' sentences.
@@ -151,11 +151,11 @@ QStringList TagFieldHints::trackNotes(const QString& comment, bool& warn) const 
         return {QStringLiteral("Pista %1 (ID3v1.1): se perderá al guardar, porque el comentario pasa de %2 "
                                "caracteres")
                     .arg(*track_)
-                    .arg(CommentTrackWidth)};
+                    .arg(tag::TrackCommentWidth)};
     return {QStringLiteral("Pista %1 (ID3v1.1): se conserva al guardar mientras el comentario no pase de %2 "
                            "caracteres")
                 .arg(*track_)
-                .arg(CommentTrackWidth)};
+                .arg(tag::TrackCommentWidth)};
 }
 
 void TagFieldHints::updateField(Field& field) {

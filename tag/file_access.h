@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+
+namespace tag {
+
+// The POSIX file access the MP3 readers and writers share: the tag codec here, the player's file
+// checks and the tag panel's notice. It stays on the standard library and POSIX, so that tag/ can
+// use it.
+
+// Owns an open file descriptor and closes it with itself.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) noexcept : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    ~FileDescriptor();
+
+    void Close() noexcept;
+    int get() const noexcept { return fd_; }
+    bool valid() const noexcept { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Opens `path` with `flags` (O_RDONLY, O_RDWR...) and accepts only a regular file, described in
+// `info`. O_NONBLOCK so that a FIFO or device named like a song never blocks the open; the type is
+// checked on the opened descriptor, so nothing can be swapped in between. On failure the result
+// is not valid and `error` holds the open's or fstat's error, EISDIR for a folder or
+// TrailerError::NotARegularFile for anything else that is no regular file.
+FileDescriptor OpenRegular(const std::filesystem::path& path, int flags, std::error_code& error,
+                           struct stat& info);
+
+// Reads up to `size` bytes at `offset`, fewer only at the end of the file or on an error (then in
+// `error`); an interrupted read is retried. Returns how many were read.
+std::size_t ReadUpTo(int fd, void* data, std::size_t size, off_t offset, std::error_code& error) noexcept;
+
+// Writes all of `data` at `offset`, or at the end of a file open to append when `offset` is -1;
+// an interrupted write is retried.
+std::error_code WriteFully(int fd, const void* data, std::size_t size, off_t offset) noexcept;
+
+} // namespace tag

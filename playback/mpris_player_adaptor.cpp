@@ -16,13 +16,10 @@ namespace {
 const QString ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 constexpr double MicrosecondsPerSecond = 1e6;
 
-// A tag field as shown: up to a NUL, without the blanks that pad it.
+// A tag field as the tag panel shows it.
 QString FieldText(const std::u16string& field) {
-    std::u16string_view text(field);
-    text = text.substr(0, text.find(u'\0'));
-    const auto end = text.find_last_not_of(u' ');
-    text = text.substr(0, end == std::u16string_view::npos ? 0 : end + 1);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    const std::u16string_view shown = tag::ShownField(field);
+    return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 QString NativeText(const std::filesystem::path& path) {

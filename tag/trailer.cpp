@@ -519,6 +519,12 @@ std::optional<std::uint8_t> TrackNumber(const TagRecord& record) {
     return track;
 }
 
+std::u16string_view ShownField(std::u16string_view field) {
+    const std::size_t last = field.find_last_not_of(u' ');
+    field = field.substr(0, last == std::u16string_view::npos ? 0 : last + 1);
+    return field.substr(0, field.find(u'\0'));
+}
+
 bool CommentKeepsTrack(std::u16string_view comment) {
     const std::size_t last = comment.find_last_not_of(u' ');
     comment = comment.substr(0, last == std::u16string_view::npos ? 0 : last + 1);

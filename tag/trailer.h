@@ -46,6 +46,10 @@ std::optional<std::uint8_t> TrackNumber(const TagRecord& record);
 // Trailing blanks are not counted because on disk they cannot be told from the padding.
 bool CommentKeepsTrack(std::u16string_view comment);
 
+// A text field as a reader shows it: trailing blanks left out, then only what stands before a NUL,
+// so that a NUL-padded field shows (and is saved back) without invisible NULs.
+std::u16string_view ShownField(std::u16string_view field);
+
 // `text` cut or blank-padded to `width` characters (code points; a surrogate pair counts once).
 std::u16string FitToWidth(std::u16string_view text, std::size_t width);
 

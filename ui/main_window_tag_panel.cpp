@@ -21,13 +21,9 @@
 
 namespace {
 
-// A field as its text box shows it: trailing blanks removed, then only the text before a NUL, so
-// that a NUL-padded field is saved back blank-padded rather than with invisible NULs in the box.
 QString FieldText(std::u16string_view field) {
-    const auto end = field.find_last_not_of(u' ');
-    field = field.substr(0, end == std::u16string_view::npos ? 0 : end + 1);
-    field = field.substr(0, field.find(u'\0'));
-    return QString::fromUtf16(field.data(), static_cast<qsizetype>(field.size()));
+    const std::u16string_view shown = tag::ShownField(field);
+    return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 } // namespace

@@ -58,6 +58,8 @@ private slots:
     void fitsFields_data();
     void fitsFields();
     void everyByteSurvivesRoundTrip();
+    void showsFieldWithoutPadding_data();
+    void showsFieldWithoutPadding();
     void refusesWhatIsNotAFile_data();
     void refusesWhatIsNotAFile();
     void rollsBackAppendAtFileSizeLimit_data();
@@ -181,6 +183,24 @@ void TrailerTest::fitsFields() {
     QCOMPARE(after.substr(1000, 3), Bytes("TAG"));
     QCOMPARE(after.substr(1003, 124), expected);
     QCOMPARE(int(std::uint8_t(after.back())), 7);
+}
+
+void TrailerTest::showsFieldWithoutPadding_data() {
+    using namespace std::string_literals; // the fields hold NULs
+    QTest::addColumn<std::u16string>("field");
+    QTest::addColumn<std::u16string>("shown");
+    QTest::newRow("blank-padded") << u"Tema   "s << u"Tema"s;
+    QTest::newRow("NUL-padded") << u"Tema\0\0\0"s << u"Tema"s;
+    QTest::newRow("blank before the NUL kept") << u"Tema \0x  "s << u"Tema "s;
+    QTest::newRow("inner blanks kept") << u"  a  b  "s << u"  a  b"s;
+    QTest::newRow("all blanks") << u"    "s << std::u16string();
+    QTest::newRow("empty") << std::u16string() << std::u16string();
+}
+
+void TrailerTest::showsFieldWithoutPadding() {
+    QFETCH(std::u16string, field);
+    QFETCH(std::u16string, shown);
+    QCOMPARE(std::u16string(tag::ShownField(field)), shown);
 }
 
 void TrailerTest::everyByteSurvivesRoundTrip() {

@@ -4,6 +4,7 @@
 
 #include "ui/main_window.h"
 
+#include "tag/file_access.h"
 #include "text/outside_text.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/drive_list.h"
@@ -18,23 +19,18 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 
-#include <cerrno>
-
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Whether the file can be opened for reading; the descriptor is closed at once. O_NONBLOCK: a file
-// on a hung network share or with a mandatory lock does not stop the window.
+// Whether the file can be opened for reading, without blocking the window; closed at once.
 std::error_code CheckReadable(const fs::path& file) {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        return {errno, std::generic_category()};
-    ::close(descriptor);
-    return {};
+    std::error_code error;
+    struct stat info {};
+    tag::OpenRegular(file, O_RDONLY, error, info);
+    return error;
 }
 
 } // namespace

@@ -29,14 +29,8 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     connect(controls, &PlayerControls::SeekRequested, this, &MediaPlayerComponent::Controls_SeekRequested);
     connect(controls, &PlayerControls::VolumeChanged, this, &MediaPlayerComponent::Controls_VolumeChanged);
     connect(controls, &PlayerControls::MutedChanged, this, &MediaPlayerComponent::Controls_MutedChanged);
-    // What the remote control is told of the controls' own requests.
+    // What the remote control is told of the volume bar.
     connect(controls, &PlayerControls::VolumeChanged, this, &PlayerComponent::VolumeChanged);
-    connect(controls, &PlayerControls::SeekRequested, this,
-            [this](qint64 milliseconds) { emit Seeked(static_cast<double>(milliseconds) / 1000.0); });
-    connect(controls, &PlayerControls::StopRequested, this, [this] {
-        stopped = true;
-        ShowPlayingState();
-    });
     connect(&positionTimer, &QTimer::timeout, this, &MediaPlayerComponent::PositionTimer_Timeout);
 }
 
@@ -119,8 +113,6 @@ void MediaPlayerComponent::PlayPause() {
 void MediaPlayerComponent::Stop() {
     if (openState == OpenState::Open) {
         Controls_StopRequested();
-        stopped = true;
-        ShowPlayingState();
     }
 }
 
@@ -134,7 +126,6 @@ void MediaPlayerComponent::SeekTo(double seconds) {
     }
     Controls_SeekRequested(milliseconds);
     controls->SetPosition(milliseconds);
-    emit Seeked(static_cast<double>(milliseconds) / 1000.0);
 }
 
 int MediaPlayerComponent::Volume() const {
@@ -212,12 +203,17 @@ void MediaPlayerComponent::Controls_PlayPauseRequested() {
     backEnd->PlayPause();
 }
 
+// The controls' requests and the remote control's alike come here, so what the remote control is
+// told of them is told once, here.
 void MediaPlayerComponent::Controls_StopRequested() {
     backEnd->Stop();
+    stopped = true;
+    ShowPlayingState();
 }
 
 void MediaPlayerComponent::Controls_SeekRequested(qint64 milliseconds) {
     backEnd->Seek(milliseconds);
+    emit Seeked(static_cast<double>(milliseconds) / 1000.0);
 }
 
 void MediaPlayerComponent::Controls_VolumeChanged(int percent) {

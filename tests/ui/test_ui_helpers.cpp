@@ -1,6 +1,7 @@
 #include "tag/trailer.h"
 #include "ui/browser/compose_selected_path.h"
 #include "ui/browser/folder_failure_text.h"
+#include "ui/browser/natural_order.h"
 #include "ui/tag_panel/save_failure_text.h"
 
 #include <QTest>
@@ -19,6 +20,8 @@ private slots:
     void folderFailureReason_data();
     void folderFailureReason();
     void reasonOfAnotherCategory();
+    void naturalOrder_data();
+    void naturalOrder();
 };
 
 void UiHelpersTest::composeSelectedPath_data() {
@@ -115,4 +118,41 @@ void UiHelpersTest::reasonOfAnotherCategory() {
 }
 
 QTEST_GUILESS_MAIN(UiHelpersTest)
+void UiHelpersTest::naturalOrder_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("later");
+    QTest::newRow("case ignored") << "abc"
+                                  << "ABD";
+    QTest::newRow("accent ignored") << "Álbum"
+                                    << "b";
+    QTest::newRow("numbers by value") << "Pista 2"
+                                      << "pista 10";
+    QTest::newRow("leading zeros") << "pista 02"
+                                   << "Pista 3";
+    QTest::newRow("shorter number first") << "9 z"
+                                          << "10 a";
+    QTest::newRow("ñ after n") << "nz"
+                               << "ña";
+    QTest::newRow("ñ before o") << "Ñu"
+                                << "o";
+    QTest::newRow("n before ñ") << "Pino"
+                                << "Piño";
+    QTest::newRow("blank before letter") << "a b"
+                                         << "ab";
+    QTest::newRow("punctuation before digit") << "¡Olé!"
+                                              << "1";
+    QTest::newRow("digit before letter") << "99"
+                                         << "a";
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uFF12") << "10";
+    QTest::newRow("prefix first") << "Rock"
+                                  << "Rock 1";
+}
+
+void UiHelpersTest::naturalOrder() {
+    QFETCH(QString, earlier);
+    QFETCH(QString, later);
+    QVERIFY(ui::NaturalKeyOf(earlier) < ui::NaturalKeyOf(later));
+    QVERIFY(!(ui::NaturalKeyOf(later) < ui::NaturalKeyOf(earlier)));
+}
+
 #include "test_ui_helpers.moc"

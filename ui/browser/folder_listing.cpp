@@ -1,7 +1,7 @@
 #include "ui/browser/folder_listing.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
+#include "ui/browser/natural_order.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -15,28 +15,18 @@ bool IsHidden(const std::string& name) {
     return !name.empty() && name.front() == '.';
 }
 
-// Case-insensitive, numbers compared by value ("Pista 2" before "Pista 10"), as file managers sort.
-QCollator NaturalCollator() {
-    // The C locale's collator knows no natural order; the program speaks Spanish, so sort as Spanish.
-    const QLocale locale;
-    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::Spanish, QLocale::Spain) : locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
-}
-
-void SortNaturally(std::vector<ListedName>& names, const QCollator& collator) {
+void SortNaturally(std::vector<ListedName>& names) {
     struct Keyed {
-        QCollatorSortKey key;
+        NaturalKey key;
         ListedName* entry;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(names.size());
     for (auto& entry : names)
-        keyed.push_back({collator.sortKey(entry.text), &entry});
+        keyed.push_back({NaturalKeyOf(entry.text), &entry});
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        const int order = a.key.compare(b.key);
-        // Names equal to the collator still get a fixed order, by their bytes.
+        // Names of equal keys ("Album", "álbum") still get a fixed order, by their bytes.
+        const auto order = a.key <=> b.key;
         return order != 0 ? order < 0 : a.entry->name.native() < b.entry->name.native();
     });
     std::vector<ListedName> sorted;
@@ -85,9 +75,8 @@ std::optional<FolderContents> ReadFolder(const fs::path& folder, std::error_code
     }
     if (error)
         return std::nullopt;
-    const QCollator collator = NaturalCollator();
-    SortNaturally(contents.subfolders, collator);
-    SortNaturally(contents.mp3Files, collator);
+    SortNaturally(contents.subfolders);
+    SortNaturally(contents.mp3Files);
     return contents;
 }
 

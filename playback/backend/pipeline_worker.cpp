@@ -2,6 +2,7 @@
 
 #include "playback/backend/gst_failure.h"
 
+#include <gst/audio/gstaudiobasesink.h>
 #include <gst/audio/streamvolume.h>
 
 #include <algorithm>
@@ -15,10 +16,25 @@
 namespace playback {
 namespace {
 
-// playbin's GstPlayFlags (not in a public header): audio only, with its own volume element, so
-// that a picture named .mp3 is not shown and "volume" is playbin's.
+// playbin's GstPlayFlags (not in a public header): audio only, so that a picture named .mp3 is not
+// shown. Without the soft-volume flag, playbin's "volume" is the sink's own where it has one (the
+// sound server's volume for this stream) and a volume element of playbin's where it has none.
 constexpr guint PlayFlagAudio = 1U << 1;
-constexpr guint PlayFlagSoftVolume = 1U << 4;
+
+// A sink that sets the volume itself, at the sound server, is given a long buffer: it then wakes
+// about ten times a second instead of a hundred (the defaults are 200 ms in 10 ms periods), and
+// the other threads of the pipeline with it. Where the samples are scaled before the sink, a long
+// buffer would be as long a wait before the volume slider is heard, so such a sink keeps its own.
+constexpr gint64 ServerSinkBufferMicroseconds = 1'000'000;
+constexpr gint64 ServerSinkPeriodMicroseconds = 100'000;
+
+void OnSinkElementAdded(GstBin* /*bin*/, GstElement* element, gpointer /*data*/) {
+    if (GST_IS_AUDIO_BASE_SINK(element) &&
+        g_object_class_find_property(G_OBJECT_GET_CLASS(element), "volume") != nullptr) {
+        g_object_set(element, "buffer-time", ServerSinkBufferMicroseconds, "latency-time",
+                     ServerSinkPeriodMicroseconds, nullptr);
+    }
+}
 
 // While it plays, the streaming thread reads the position this often at most, on the buffers it
 // passes to the sink anyway: no thread wakes for it.
@@ -185,8 +201,9 @@ bool PipelineWorker::Build() {
 
     const std::string path = "/proc/self/fd/" + std::to_string(source->Descriptor());
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    g_object_set(playbin, "uri", uri, "flags", PlayFlagAudio | PlayFlagSoftVolume, "audio-sink", audioSink,
-                 nullptr);
+    // autoaudiosink makes the device's sink when it goes to READY.
+    g_signal_connect(audioSink, "element-added", G_CALLBACK(&OnSinkElementAdded), nullptr);
+    g_object_set(playbin, "uri", uri, "flags", PlayFlagAudio, "audio-sink", audioSink, nullptr);
     g_free(uri);
     gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
                                  VolumeFraction(volume));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -58,6 +59,28 @@ struct Fixture {
     }
 };
 
+// The one stream playing at the sound server, as `pactl` tells it: its volume in percent of the
+// server's scale and whether it is muted; a percent of -1 when no stream plays.
+struct ServerStream {
+    int percent = -1;
+    bool muted = false;
+};
+
+ServerStream PlayingStream() {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    pactl.waitForFinished(5000);
+    ServerStream stream;
+    for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString field = line.trimmed();
+        if (field.startsWith(QLatin1String("Mute:")))
+            stream.muted = field.endsWith(QLatin1String("yes"));
+        if (field.startsWith(QLatin1String("Volume:")))
+            stream.percent = field.section(QLatin1Char('/'), 1, 1).remove(QLatin1Char('%')).trimmed().toInt();
+    }
+    return stream;
+}
+
 } // namespace
 
 class MediaPlayerComponentTest : public QObject {
@@ -70,6 +93,7 @@ private slots:
     void opensWithTheDurationKnown();
     void lengthFoundWhilePlayingIsReported();
     void spaceTogglesPlayAndPause();
+    void volumeIsTheSoundServersOwn();
     void seekBarClickSeeks();
     void stopAndTheEndReturnToTheStart();
     void closeReportsClosed();
@@ -190,6 +214,26 @@ void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
     const double paused = f.MediaPlayer1.PositionSeconds();
     QVERIFY2(paused > 0.3 && paused < 3.0, qPrintable(QString::number(paused)));
     QCOMPARE(f.LastState(), int(playback::OpenState::Open));
+}
+
+// The volume bar and the mute button reach the stream's volume at the sound server, the one the
+// desktop's sound settings show, along the cubic curve: the bar's middle is the middle of the
+// server's scale, not an eighth of it.
+void MediaPlayerComponentTest::volumeIsTheSoundServersOwn() {
+    Fixture f;
+    f.MediaPlayer1.SetFileName(TwoMinutesFive);
+    f.MediaPlayer1.SetAutoStart(true);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(PlayingStream().percent, 100, Patience);
+
+    f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Volume"))->setValue(50);
+    QTRY_COMPARE_WITH_TIMEOUT(PlayingStream().percent, 50, Patience);
+    QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Mute")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(PlayingStream().muted, Patience);
+    QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Mute")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!PlayingStream().muted, Patience);
+    QCOMPARE(PlayingStream().percent, 50);
+    QVERIFY(f.failures.isEmpty());
 }
 
 void MediaPlayerComponentTest::seekBarClickSeeks() {

@@ -1,13 +1,12 @@
 #include "playback/backend/pipeline_worker.h"
 
+#include "playback/backend/audio_output.h"
 #include "playback/backend/gst_failure.h"
 
-#include <gst/audio/gstaudiobasesink.h>
 #include <gst/audio/streamvolume.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -20,21 +19,6 @@ namespace {
 // shown. Without the soft-volume flag, playbin's "volume" is the sink's own where it has one (the
 // sound server's volume for this stream) and a volume element of playbin's where it has none.
 constexpr guint PlayFlagAudio = 1U << 1;
-
-// A sink that sets the volume itself, at the sound server, is given a long buffer: it then wakes
-// about ten times a second instead of a hundred (the defaults are 200 ms in 10 ms periods), and
-// the other threads of the pipeline with it. Where the samples are scaled before the sink, a long
-// buffer would be as long a wait before the volume slider is heard, so such a sink keeps its own.
-constexpr gint64 ServerSinkBufferMicroseconds = 1'000'000;
-constexpr gint64 ServerSinkPeriodMicroseconds = 100'000;
-
-void OnSinkElementAdded(GstBin* /*bin*/, GstElement* element, gpointer /*data*/) {
-    if (GST_IS_AUDIO_BASE_SINK(element) &&
-        g_object_class_find_property(G_OBJECT_GET_CLASS(element), "volume") != nullptr) {
-        g_object_set(element, "buffer-time", ServerSinkBufferMicroseconds, "latency-time",
-                     ServerSinkPeriodMicroseconds, nullptr);
-    }
-}
 
 // While it plays, the streaming thread reads the position this often at most, on the buffers it
 // passes to the sink anyway: no thread wakes for it.
@@ -187,12 +171,9 @@ void PipelineWorker::Run() {
 bool PipelineWorker::Build() {
     // Held as our own references, so that TearDown releases whichever was made.
     playbin = gst_element_factory_make("playbin", nullptr);
-    audioSink = gst_element_factory_make("autoaudiosink", nullptr);
+    audioSink = MakeAudioOutput();
     if (playbin != nullptr) {
         gst_object_ref_sink(playbin);
-    }
-    if (audioSink != nullptr) {
-        gst_object_ref_sink(audioSink);
     }
     if (playbin == nullptr || audioSink == nullptr) {
         Fail(FailureReason::NoDecoder); // the GStreamer plugins this needs are not installed
@@ -201,8 +182,6 @@ bool PipelineWorker::Build() {
 
     const std::string path = "/proc/self/fd/" + std::to_string(source->Descriptor());
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    // autoaudiosink makes the device's sink when it goes to READY.
-    g_signal_connect(audioSink, "element-added", G_CALLBACK(&OnSinkElementAdded), nullptr);
     g_object_set(playbin, "uri", uri, "flags", PlayFlagAudio, "audio-sink", audioSink, nullptr);
     g_free(uri);
     gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
@@ -339,7 +318,7 @@ void PipelineWorker::Pipeline_Prerolled() {
             return;
         }
         // With no device to open, the automatic sink plays into a fake one, silently.
-        if (FellBackToFakeSink()) {
+        if (FellBackToFakeSink(audioSink)) {
             Fail(FailureReason::NoSoundOutput);
             return;
         }
@@ -444,25 +423,6 @@ void PipelineWorker::Fail(FailureReason reason) {
     failed = true;
     FollowPosition(false);
     Send([reason](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Failed(forOpen, reason); });
-}
-
-bool PipelineWorker::FellBackToFakeSink() const {
-    if (!GST_IS_BIN(audioSink)) {
-        return false;
-    }
-    bool fake = false;
-    GstIterator* children = gst_bin_iterate_elements(GST_BIN(audioSink));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
-        GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
-        if (factory != nullptr && std::strcmp(gst_plugin_feature_get_name(factory), "fakesink") == 0) {
-            fake = true;
-        }
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(children);
-    return fake;
 }
 
 std::optional<qint64> PipelineWorker::QueryDuration() const {

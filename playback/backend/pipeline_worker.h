@@ -85,7 +85,6 @@ private:
     void DoSeek(qint64 milliseconds);
     void TrySeek();
     void Fail(FailureReason reason);
-    bool FellBackToFakeSink() const;
     std::optional<qint64> QueryDuration() const;
     void SetPosition(qint64 position);
     void RefreshPosition();

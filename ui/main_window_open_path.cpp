@@ -77,32 +77,29 @@ std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {
     if (error)
         return ui::OutsidePathFailureReason(error);
     const bool isFolder = fs::is_directory(status);
-    if (!isFolder && !ui::IsFolderOrMp3File(path))
+    if (!isFolder && !(fs::is_regular_file(status) && ui::HasMp3Extension(path.filename().native())))
         return QStringLiteral("no es un archivo MP3 ni una carpeta");
     if (!isFolder) {
         if (const std::error_code unreadable = CheckReadable(path))
             return ui::OutsidePathFailureReason(unreadable);
     }
     const fs::path folder = isFolder ? path : path.parent_path();
-    // Nothing moves unless the folder opens: the browser then stays where it was.
-    if (fs::directory_iterator probe(folder, error); error) {
-        const QString reason = ui::FolderFailureReason(error);
-        return isFolder ? reason : QStringLiteral("no se puede abrir su carpeta: %1").arg(reason);
-    }
 
     // As the user would walk there: the place, then the folder (Dir1_Change lists its files and
     // the place remembers it), then a click on the file. The place's own last folder is skipped.
+    // Nothing moves unless the folder opens: the browser then stays where it was.
     const int place = Drive1->currentIndex();
     Drive1->choosePlaceHolding(folder);
-    if (!Dir1->setNativePath(folder)) {
+    if (const std::error_code unlisted = Dir1->open(folder)) {
         const QSignalBlocker blocker(Drive1);
         Drive1->setCurrentIndex(place);
-        return QStringLiteral("no se puede abrir la carpeta");
+        const QString reason = ui::FolderFailureReason(unlisted);
+        return isFolder ? reason : QStringLiteral("no se puede abrir su carpeta: %1").arg(reason);
     }
     if (isFolder)
         return std::nullopt;
     if (!File1->selectFile(path.filename())) {
-        return path.filename().native().starts_with('.')
+        return ui::IsHidden(path.filename().native())
                    ? QStringLiteral("es un archivo oculto y la lista de archivos no lo muestra")
                    : QStringLiteral("la lista de archivos de su carpeta no lo muestra");
     }

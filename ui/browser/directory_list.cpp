@@ -15,14 +15,6 @@ constexpr int NativePathRole = Qt::UserRole;
 constexpr int SettleMs = 50;
 constexpr int MinimumGapMs = 300;
 
-// "/" stays as it is; any other folder loses a trailing separator and "." or ".." steps.
-std::filesystem::path Normalized(const std::filesystem::path& folder) {
-    std::filesystem::path normal = folder.lexically_normal();
-    if (normal.has_relative_path() && !normal.has_filename())
-        normal = normal.parent_path();
-    return normal;
-}
-
 QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree, const QString& text,
                                const std::filesystem::path& native, const QIcon& icon) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);

@@ -29,6 +29,8 @@ public:
     // Shows `folder` when it can be opened and listed, reading it again when it is the one shown;
     // false (and nothing changed) otherwise.
     bool setNativePath(const std::filesystem::path& folder);
+    // The same, with the reason when it cannot (nothing changed then).
+    std::error_code open(const std::filesystem::path& folder);
 
     // The MP3 files of the shown folder, from the same read as its subfolders.
     const std::vector<ListedName>& mp3Files() const { return contents_.mp3Files; }
@@ -44,7 +46,6 @@ protected:
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
 private:
-    std::error_code open(const std::filesystem::path& folder);
     void show(const std::filesystem::path& folder, FolderContents contents);
     void openItem(QTreeWidgetItem* item);
     void folderChangedOnDisk();

@@ -11,10 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsHidden(const std::string& name) {
-    return !name.empty() && name.front() == '.';
-}
-
 void SortNaturally(std::vector<ListedName>& names) {
     struct Keyed {
         NaturalKey key;
@@ -37,6 +33,17 @@ void SortNaturally(std::vector<ListedName>& names) {
 }
 
 } // namespace
+
+bool IsHidden(const std::string& name) {
+    return !name.empty() && name.front() == '.';
+}
+
+fs::path Normalized(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (normal.has_relative_path() && !normal.has_filename())
+        normal = normal.parent_path();
+    return normal;
+}
 
 bool HasMp3Extension(const std::string& name) {
     constexpr std::string_view Extension = ".mp3";

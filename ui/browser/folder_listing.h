@@ -34,6 +34,12 @@ std::optional<FolderContents> ReadFolder(const std::filesystem::path& folder, st
 // True for a name that ends in ".mp3", letter case ignored.
 bool HasMp3Extension(const std::string& name);
 
+// True for a name the lists leave out: one that starts with a dot.
+bool IsHidden(const std::string& name);
+
+// "/" stays as it is; any other path loses a trailing separator and "." or ".." steps.
+std::filesystem::path Normalized(const std::filesystem::path& path);
+
 // Text for a native name; bytes that are not valid UTF-8 show as replacement characters.
 QString DisplayText(const std::filesystem::path& native);
 

@@ -11,19 +11,8 @@
 #include <cerrno>
 
 namespace ui {
-namespace {
 
 namespace fs = std::filesystem;
-
-// "/" stays as it is; any other path loses a trailing separator and "." or ".." steps.
-fs::path Normal(const fs::path& path) {
-    fs::path normal = path.lexically_normal();
-    if (normal.has_relative_path() && !normal.has_filename())
-        normal = normal.parent_path();
-    return normal;
-}
-
-} // namespace
 
 std::optional<fs::path> PathFromArgument(const std::string& argument) {
     // Only a scheme followed by "//" makes a URI: "a:b.mp3" is a file name.
@@ -37,7 +26,7 @@ std::optional<fs::path> PathFromArgument(const std::string& argument) {
     const fs::path absolute = fs::absolute(fs::path(argument), error);
     if (error)
         return std::nullopt;
-    return Normal(absolute);
+    return Normalized(absolute);
 }
 
 std::optional<fs::path> PathFromUrl(const QUrl& url) {
@@ -49,7 +38,7 @@ std::optional<fs::path> PathFromUrl(const QUrl& url) {
     const QByteArray native = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     if (!native.startsWith('/'))
         return std::nullopt;
-    return Normal(fs::path(native.toStdString()));
+    return Normalized(fs::path(native.toStdString()));
 }
 
 bool IsFolderOrMp3File(const fs::path& path) {

@@ -9,13 +9,10 @@
 #include <utility>
 
 namespace tag {
-namespace {
 
 std::error_code LastError() noexcept {
     return {errno, std::system_category()};
 }
-
-} // namespace
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 

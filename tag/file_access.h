@@ -13,6 +13,9 @@ namespace tag {
 // checks and the tag panel's notice. It stays on the standard library and POSIX, so that tag/ can
 // use it.
 
+// The error of the system call that has just failed, from errno.
+std::error_code LastError() noexcept;
+
 // Owns an open file descriptor and closes it with itself.
 class FileDescriptor {
 public:

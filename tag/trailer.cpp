@@ -32,10 +32,6 @@ static_assert(TrackCommentWidth == CommentWidth - 2);
 constexpr std::size_t TrackFlagAt = CommentAt + TrackCommentWidth;
 constexpr std::size_t TrackAt = TrackFlagAt + 1;
 
-std::error_code LastError() noexcept {
-    return {errno, std::system_category()};
-}
-
 // Reads exactly `size` bytes at `offset`; a short read means the file shrank meanwhile.
 std::error_code ReadFully(int fd, char* data, std::size_t size, off_t offset) noexcept {
     std::error_code error;
@@ -268,11 +264,8 @@ std::string ReadSmallFileAt(int at, const char* name) {
 // /proc shows this process: used where the system grants no lease. It shows every descriptor of
 // the user's own processes, and no one else's unless the program runs as root. `self`, ours, is
 // left out. Each descriptor is matched by its inode number in fdinfo first, so that nothing but
-// the one file is looked up.
-Writers WritersInProc(int self) {
-    struct stat file {};
-    if (::fstat(self, &file) != 0)
-        return Writers::Unknown;
+// the one file is looked up. `file` describes `self`.
+Writers WritersInProc(int self, const struct stat& file) {
     const FileDescriptor proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const Directory processes = proc.valid() ? OpenDirectoryAt(proc.get(), ".") : nullptr;
     if (!processes)
@@ -348,7 +341,7 @@ std::error_code CheckOtherWriters(const std::filesystem::path& path, FileDescrip
         if (writers == Writers::None)
             return {};
     }
-    if (WritersInProc(fd.get()) == Writers::Present)
+    if (WritersInProc(fd.get(), opened) == Writers::Present)
         return TrailerError::FileInUse;
     return {};
 }
@@ -395,18 +388,12 @@ std::error_code ReadOldEnd(int fd, OldEnd& old) {
     old.length = info.st_size;
     if (old.length < static_cast<off_t>(TrailerSize))
         return {};
-    // Only the marker is looked at first: the bytes before a trailer are the song's own.
     Block block{};
-    if (const std::error_code error = ReadFully(fd, block.data(), TrailerMarker.size(), old.TrailerAt()))
+    if (const std::error_code error = ReadFully(fd, block.data(), block.size(), old.TrailerAt()))
         return error;
-    if (!HasMarker(block.data()))
-        return {};
     // Kept for its track number, and to put back should the new trailer not get written whole.
-    if (const std::error_code error =
-            ReadFully(fd, block.data() + TrailerMarker.size(), block.size() - TrailerMarker.size(),
-                      old.TrailerAt() + static_cast<off_t>(TrailerMarker.size())))
-        return error;
-    old.trailer = block;
+    if (HasMarker(block.data()))
+        old.trailer = block;
     return {};
 }
 

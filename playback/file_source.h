@@ -3,9 +3,6 @@
 #include "playback/playback_failure.h"
 #include "tag/file_access.h"
 
-#include <QString>
-#include <QUrl>
-
 #include <filesystem>
 #include <utility>
 #include <variant>
@@ -20,7 +17,6 @@ public:
     explicit FileSource(tag::FileDescriptor opened) noexcept : descriptor(std::move(opened)) {}
 
     int Descriptor() const { return descriptor.get(); }
-    QUrl Url() const { return QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(descriptor.get())); }
 
 private:
     tag::FileDescriptor descriptor;

@@ -94,6 +94,7 @@ PlayState MediaPlayerComponent::PlayingState() const {
 // before it has told the first must not undo it, as a toggle would.
 void MediaPlayerComponent::Play() {
     if (openState == OpenState::Open) {
+        stopped = false;
         backEnd->Play();
     }
 }
@@ -199,12 +200,15 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
 
 // The controls work only while a file is open, so a back end is there for them; volume and mute
 // are set before the first file too, and handed to the back end when it is made.
+// A stop is over once play is asked for, not when the back end tells it plays: a Stop pressed
+// before that word arrives must not be undone by it.
 void MediaPlayerComponent::Controls_PlayPauseRequested() {
+    stopped = false;
     backEnd->PlayPause();
 }
 
-// The controls' requests and the remote control's alike come here, so what the remote control is
-// told of them is told once, here.
+// The controls' requests and the remote control's alike come here, so the remote control is told
+// of a stop once, here; of a seek, when the back end reports the jump.
 void MediaPlayerComponent::Controls_StopRequested() {
     backEnd->Stop();
     stopped = true;
@@ -213,7 +217,6 @@ void MediaPlayerComponent::Controls_StopRequested() {
 
 void MediaPlayerComponent::Controls_SeekRequested(qint64 milliseconds) {
     backEnd->Seek(milliseconds);
-    emit Seeked(static_cast<double>(milliseconds) / 1000.0);
 }
 
 void MediaPlayerComponent::Controls_VolumeChanged(int percent) {
@@ -264,9 +267,12 @@ void MediaPlayerComponent::BackEnd_DurationChanged(OpenTicket ticket, qint64 mil
     }
 }
 
+// Every jump of the position comes here, once: a seek (the latest of several asked quickly), a
+// stop and the end of the file, which both return to the start.
 void MediaPlayerComponent::BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) {
     if (ticket == openTicket && openState == OpenState::Open) {
         controls->SetPosition(milliseconds);
+        emit Seeked(static_cast<double>(milliseconds) / 1000.0);
     }
 }
 
@@ -275,9 +281,6 @@ void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool playin
         controls->SetPlaying(playing);
         FollowPosition(playing);
         PositionTimer_Timeout();
-        if (playing) {
-            stopped = false;
-        }
         ShowPlayingState();
     }
 }

@@ -45,7 +45,7 @@ signals:
     void PlayingStateChanged();
     void VolumeChanged(int percent);
     void DurationChanged();      // of the open file, once it is open
-    void Seeked(double seconds); // the position jumped: the seek bar or SeekTo
+    void Seeked(double seconds); // the position jumped: a seek, a stop or the end of the file
 };
 
 } // namespace playback

@@ -285,6 +285,8 @@ void MprisTest::sharesStateWithTheControls() {
     // The player stops on its own thread; its button follows when it has.
     QTRY_COMPARE_WITH_TIMEOUT(playPause->toolTip(), QStringLiteral("Reproducir"), Patience);
     QTRY_VERIFY(client.Changed(QStringLiteral("PlaybackStatus"), QStringLiteral("Stopped")));
+    // Stop returns to the start, and the remote control is told of the jump.
+    QTRY_COMPARE(client.seeks, (QList<qlonglong>{1000000, 0}));
 
     // The volume is the controls' volume bar.
     auto* volume = remote.player->findChild<QSlider*>(QStringLiteral("Volume"));

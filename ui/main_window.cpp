@@ -198,7 +198,6 @@ void frmMP3Player::ConnectHandlers() {
     connect(Dir1, &ui::DirectoryList::listed, this, &frmMP3Player::Dir1_Change);
     connect(Dir1, &ui::DirectoryList::openFailed, this, &frmMP3Player::Dir1_OpenFailed);
     connect(File1, &ui::FileList::fileClicked, this, &frmMP3Player::File1_Click);
-    connect(Combo1, &QComboBox::activated, this, &frmMP3Player::Combo1_Click);
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
     tagHints_ = new ui::TagFieldHints(
         {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode, Combo1}, this);

@@ -121,10 +121,15 @@ void TagPanelTest::nulPaddedFields() {
     // Blanks before the first NUL are not trailing blanks of the field.
     QCOMPARE(text(h, "txtComment"), QStringLiteral("fin  "));
 
+    // Saved untouched, the file keeps every byte; an edited title changes the title's bytes alone.
+    const std::string before = test::ReadBytes(file("nul.mp3"));
     save(h);
-    const std::string saved = test::ReadBytes(file("nul.mp3"));
-    QCOMPARE(saved.size(), std::size_t(128));
-    QCOMPARE(saved, Trailer("Hola", "a", "", "", "fin", 0));
+    QCOMPARE(test::ReadBytes(file("nul.mp3")), before);
+    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Adiós"));
+    save(h);
+    QCOMPARE(test::ReadBytes(file("nul.mp3")),
+             std::string(before).replace(3, 30, test::Field("Adi\xf3s", 30)));
+    QVERIFY(h.dialogs->shown.empty());
 }
 
 // A field wider than its box shows its beginning, whichever box had the focus or the cursor.

@@ -152,30 +152,12 @@ void TrailerEditTest::writesOnlyTheChangedField() {
     const fs::path path = Path("tema.mp3");
     test::WriteBytes(path, Audio + trailer);
     tag::TrailerEdit edit = Chosen(path);
-    // What the record holds for an unchanged field must not reach the file.
-    tag::TagRecord record{u"TAG", u"X", u"X", u"X", u"X", u"X", 99};
-    switch (field) {
-    case 0:
-        record.Title = u"Nuevo", edit.changed.Title = true;
-        break;
-    case 1:
-        record.Artist = u"Nuevo", edit.changed.Artist = true;
-        break;
-    case 2:
-        record.Album = u"Nuevo", edit.changed.Album = true;
-        break;
-    case 3:
-        record.Year = u"2024", edit.changed.Year = true;
-        break;
-    case 4:
-        record.Comment = u"Nuevo", edit.changed.Comment = true;
-        break;
-    case 5:
-        record.Genre = 3, edit.changed.Genre = true;
-        break;
-    default:
-        break;
-    }
+    // Every field of the record differs from the file: only the one marked changed may reach it.
+    const tag::TagRecord record{u"TAG", u"Nuevo", u"Nuevo", u"Nuevo", u"2024", u"Nuevo", 3};
+    bool* const flags[] = {&edit.changed.Title, &edit.changed.Artist,  &edit.changed.Album,
+                           &edit.changed.Year,  &edit.changed.Comment, &edit.changed.Genre};
+    if (field >= 0)
+        *flags[field] = true;
     const tag::SaveResult saved = tag::WriteTrailer(path, record, edit);
     QCOMPARE(saved.error, std::error_code());
     const Bytes expected = field < 0 ? trailer : WithField(trailer, Fields[field].at, written);

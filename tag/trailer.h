@@ -55,7 +55,7 @@ struct TrailerEdit {
 
 // What a failed save left in the file.
 enum class LeftInFile {
-    AsItWas,    // nothing of the save stayed (or another program's writing kept it, FileChanged)
+    AsItWas,    // the save was undone (after FileChanged, as far as the other program's writing let it)
     NewTrailer, // the roll-back failed: the file ends in the new trailer, perhaps not yet on disk
     Unknown,    // the roll-back failed and the file's end is neither trailer, or could not be read
 };

@@ -109,7 +109,8 @@ void frmMP3Player::CmdWriteTag_Click() {
     if (saved.error) {
         ShowSaveFailure(ui::SaveFailureReason(saved.error),
                         ui::SaveFailureFollowUp(saved, state_.CurrentPath));
-        if (saved.left == tag::LeftInFile::AsItWas)
+        // The boxes agree with the file only when it kept the new trailer.
+        if (saved.left != tag::LeftInFile::NewTrailer)
             return;
     }
     // The boxes now agree with the file; its trailer is read back for what the save kept (a track).

@@ -1,9 +1,8 @@
 #include "ui/tag_panel/save_failure_text.h"
 
 #include "tag/trailer.h"
-#include "ui/system_error_text.h"
-
 #include "text/outside_text.h"
+#include "ui/system_error_text.h"
 
 #include <QStringList>
 

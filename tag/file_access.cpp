@@ -55,6 +55,28 @@ FileDescriptor OpenRegular(const std::filesystem::path& path, int flags, std::er
     return fd;
 }
 
+std::optional<std::string> LinkTarget(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    // st_size is the target's length, but a link can change between the two calls: grow until it fits.
+    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0)
+            return std::nullopt;
+        if (static_cast<std::size_t>(n) < target.size()) {
+            target.resize(static_cast<std::size_t>(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+FileIdentity IdentityOf(const std::filesystem::path& path, const struct stat& opened) {
+    return {opened.st_dev, opened.st_ino, LinkTarget(path)};
+}
+
 std::size_t ReadUpTo(int fd, void* data, std::size_t size, off_t offset, std::error_code& error) noexcept {
     auto* into = static_cast<char*>(data);
     std::size_t done = 0;

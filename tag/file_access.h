@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace tag {
@@ -41,6 +43,22 @@ private:
 // TrailerError::NotARegularFile for anything else that is no regular file.
 FileDescriptor OpenRegular(const std::filesystem::path& path, int flags, std::error_code& error,
                            struct stat& info);
+
+// Which file a path led to when it was read: the file itself (device and inode) and, when the path
+// is a symbolic link, the link's own target, so that a later save can tell that the name still
+// leads to that file and not to one moved over it or pointed at since.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::optional<std::string> linkTarget; // nullopt: the path is no symbolic link
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The target of `path` itself when it is a symbolic link; nullopt when it is none (or is gone).
+std::optional<std::string> LinkTarget(const std::filesystem::path& path);
+
+// The identity of the file `opened` describes (its descriptor's fstat), reached through `path`.
+FileIdentity IdentityOf(const std::filesystem::path& path, const struct stat& opened);
 
 // Reads up to `size` bytes at `offset`, fewer only at the end of the file or on an error (then in
 // `error`); an interrupted read is retried. Returns how many were read.

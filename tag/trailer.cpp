@@ -32,6 +32,16 @@ static_assert(TrackCommentWidth == CommentWidth - 2);
 constexpr std::size_t TrackFlagAt = CommentAt + TrackCommentWidth;
 constexpr std::size_t TrackAt = TrackFlagAt + 1;
 
+constexpr std::size_t TitleAt = IdWidth;
+constexpr std::size_t ArtistAt = TitleAt + TitleWidth;
+constexpr std::size_t AlbumAt = ArtistAt + ArtistWidth;
+constexpr std::size_t YearAt = AlbumAt + AlbumWidth;
+static_assert(CommentAt == YearAt + YearWidth);
+constexpr std::size_t GenreAt = CommentAt + CommentWidth;
+static_assert(GenreAt + 1 == TrailerSize);
+
+constexpr ChangedFields AllChanged{true, true, true, true, true, true};
+
 // Reads exactly `size` bytes at `offset`; a short read means the file shrank meanwhile.
 std::error_code ReadFully(int fd, char* data, std::size_t size, off_t offset) noexcept {
     std::error_code error;
@@ -109,6 +119,22 @@ void KeepTrack(Block& block, const Block& old, std::u16string_view comment) {
     EncodeField(block.data() + CommentAt, comment, TrackCommentWidth);
     block[TrackFlagAt] = '\0';
     block[TrackAt] = old[TrackAt];
+}
+
+// The fields the user did not change keep the bytes of the trailer the save replaces, exactly.
+void KeepUnchanged(Block& block, const Block& old, const ChangedFields& changed) {
+    const struct {
+        bool changed;
+        std::size_t at, width;
+    } fields[] = {
+        {changed.Title, TitleAt, TitleWidth},       {changed.Artist, ArtistAt, ArtistWidth},
+        {changed.Album, AlbumAt, AlbumWidth},       {changed.Year, YearAt, YearWidth},
+        {changed.Comment, CommentAt, CommentWidth}, {changed.Genre, GenreAt, 1},
+    };
+    for (const auto& field : fields)
+        if (!field.changed)
+            std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(field.at), field.width,
+                        block.begin() + static_cast<std::ptrdiff_t>(field.at));
 }
 
 enum class Writers { None, Present, Unknown };
@@ -397,9 +423,25 @@ std::error_code ReadOldEnd(int fd, OldEnd& old) {
     return {};
 }
 
+// Sets aside the disk space of an append before anything is written, so that a full disk refuses
+// the save whole rather than cutting the trailer short (a kill before the roll-back would then leave
+// a piece of it). A file system without fallocate appends as before.
+std::error_code ReserveAppend(int fd, off_t offset) noexcept {
+    int result;
+    while ((result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, static_cast<off_t>(TrailerSize))) != 0 &&
+           errno == EINTR) {
+    }
+    if (result == 0 || errno == EOPNOTSUPP || errno == ENOSYS)
+        return {};
+    return LastError();
+}
+
 // Writes `block` at `offset`, over the old trailer or appended, flushes it, and reads it back.
 std::error_code WriteAndVerify(int fd, const Block& block, off_t offset, bool inPlace) {
     off_t landed = offset;
+    if (!inPlace)
+        if (const std::error_code error = ReserveAppend(fd, offset))
+            return error;
     if (const std::error_code error =
             inPlace ? WriteFully(fd, block.data(), block.size(), offset) : Append(fd, block, landed))
         return error;
@@ -410,37 +452,76 @@ std::error_code WriteAndVerify(int fd, const Block& block, off_t offset, bool in
 
 // Leaves the file as it was after `block` failed to be written for `error`: puts back a replaced
 // trailer (after a change by someone else, only while our bytes are still there); drops a failed
-// append, but never another's data.
-void RollBack(int fd, const OldEnd& old, const Block& block, std::error_code error) noexcept {
+// append (and the space set aside for it), but never another's data. False when a step failed.
+bool RollBack(int fd, const OldEnd& old, const Block& block, std::error_code error) noexcept {
     const bool changed = error == TrailerError::FileChanged;
+    bool done = true;
     if (old.trailer) {
         Block there{};
         if (!changed || (!ReadFully(fd, there.data(), there.size(), old.TrailerAt()) && there == block))
-            (void)WriteFully(fd, old.trailer->data(), old.trailer->size(), old.TrailerAt());
+            done = !WriteFully(fd, old.trailer->data(), old.trailer->size(), old.TrailerAt());
     } else if (!changed) {
         struct stat after {};
         const off_t expected = old.length + static_cast<off_t>(TrailerSize);
-        if (::fstat(fd, &after) != 0 || (after.st_size > old.length && after.st_size <= expected))
-            (void)::ftruncate(fd, old.length);
+        if (::fstat(fd, &after) != 0 || (after.st_size >= old.length && after.st_size <= expected))
+            done = ::ftruncate(fd, old.length) == 0;
     }
-    (void)::fdatasync(fd);
+    return ::fdatasync(fd) == 0 && done;
 }
 
-// Writes the trailer through `fd`, open for reading and writing, with no other writer known.
-std::error_code SaveTrailer(int fd, const TagRecord& record) {
+// What the file holds after a roll-back that failed, read back from it.
+LeftInFile ReadLeft(int fd, const OldEnd& old, const Block& block) noexcept {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return LeftInFile::Unknown;
+    Block there{};
+    const bool tail =
+        info.st_size >= static_cast<off_t>(TrailerSize) &&
+        !ReadFully(fd, there.data(), there.size(), info.st_size - static_cast<off_t>(TrailerSize));
+    if (info.st_size == old.length && (!old.trailer || (tail && there == *old.trailer)))
+        return LeftInFile::AsItWas;
+    return tail && there == block ? LeftInFile::NewTrailer : LeftInFile::Unknown;
+}
+
+// Writes the `changed` fields of the trailer through `fd`, open for reading and writing, with no
+// other writer known.
+SaveResult SaveTrailer(int fd, const TagRecord& record, const ChangedFields& changed) {
     OldEnd old;
     if (const std::error_code error = ReadOldEnd(fd, old))
-        return error;
+        return {error};
     Block block = Encode(record);
-    if (old.trailer)
-        KeepTrack(block, *old.trailer, record.Comment);
+    if (old.trailer) {
+        if (changed.Comment)
+            KeepTrack(block, *old.trailer, record.Comment);
+        KeepUnchanged(block, *old.trailer, changed);
+    }
     const off_t offset = old.trailer ? old.TrailerAt() : old.length;
     if (const std::error_code error = CheckFileSizeLimit(offset + static_cast<off_t>(TrailerSize)))
-        return error;
+        return {error};
     const std::error_code error = WriteAndVerify(fd, block, offset, old.trailer.has_value());
-    if (error)
-        RollBack(fd, old, block, error);
-    return error;
+    if (error && !RollBack(fd, old, block, error))
+        return {error, ReadLeft(fd, old, block)};
+    return {error};
+}
+
+// Opens the file for the save, makes sure it is the `expected` one when that is given (compared on
+// the descriptor, so that nothing moved over the name meanwhile is written), and that no one else
+// writes it (see WriteTrailer).
+std::error_code OpenForSave(const std::filesystem::path& path, const std::optional<FileIdentity>* expected,
+                            FileDescriptor& fd, std::optional<WriteLease>& lease) {
+    std::error_code error;
+    struct stat opened {};
+    fd = OpenRegular(path, O_RDWR, error, opened);
+    if (!fd.valid())
+        return error;
+    if (expected && (!*expected || IdentityOf(path, opened) != **expected))
+        return TrailerError::FileReplaced;
+    lease.emplace(fd.get());
+    if (lease->held())
+        return {};
+    const int refusal = lease->refusal();
+    lease.reset();
+    return CheckOtherWriters(path, fd, opened, refusal);
 }
 
 class TrailerCategoryImpl final : public std::error_category {
@@ -454,6 +535,8 @@ public:
             return "the file changed while it was being written";
         case TrailerError::FileInUse:
             return "another process has the file open for writing";
+        case TrailerError::FileReplaced:
+            return "the path leads to another file than the one read";
         }
         return "unknown tag error";
     }
@@ -464,6 +547,7 @@ public:
         case TrailerError::FileInUse:
             return std::errc::text_file_busy;
         case TrailerError::FileChanged:
+        case TrailerError::FileReplaced:
             break;
         }
         return std::errc::io_error;
@@ -522,10 +606,23 @@ bool CommentKeepsTrack(std::u16string_view comment) {
 }
 
 std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path) {
+    std::optional<FileIdentity> file;
+    return ReadTrailer(path, file);
+}
+
+std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path, std::optional<FileIdentity>& file) {
     std::error_code error;
     struct stat info {};
+    file.reset();
     const FileDescriptor fd = OpenRegular(path, O_RDONLY, error, info);
-    if (!fd.valid() || info.st_size < static_cast<off_t>(TrailerSize))
+    if (!fd.valid()) {
+        // A file that cannot be read now (no permission) is still the one a save may go into later.
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            file = IdentityOf(path, info);
+        return std::nullopt;
+    }
+    file = IdentityOf(path, info);
+    if (info.st_size < static_cast<off_t>(TrailerSize))
         return std::nullopt;
     Block block;
     if (ReadFully(fd.get(), block.data(), block.size(), info.st_size - static_cast<off_t>(TrailerSize)))
@@ -536,20 +633,20 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path) {
 }
 
 std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord& record) {
-    std::error_code error;
-    struct stat opened {};
-    FileDescriptor fd = OpenRegular(path, O_RDWR, error, opened);
-    if (!fd.valid())
+    FileDescriptor fd;
+    std::optional<WriteLease> lease;
+    if (const std::error_code error = OpenForSave(path, nullptr, fd, lease))
         return error;
-    std::optional<WriteLease> lease(std::in_place, fd.get());
-    if (!lease->held()) {
-        const int refusal = lease->refusal();
-        lease.reset();
-        if (error = CheckOtherWriters(path, fd, opened, refusal); error)
-            return error;
-    }
     // The lease, when held, is given up only once the trailer is written, flushed and checked.
-    return SaveTrailer(fd.get(), record);
+    return SaveTrailer(fd.get(), record, AllChanged).error;
+}
+
+SaveResult WriteTrailer(const std::filesystem::path& path, const TagRecord& record, const TrailerEdit& edit) {
+    FileDescriptor fd;
+    std::optional<WriteLease> lease;
+    if (const std::error_code error = OpenForSave(path, &edit.file, fd, lease))
+        return {error};
+    return SaveTrailer(fd.get(), record, edit.changed);
 }
 
 } // namespace tag

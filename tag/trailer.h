@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tag/file_access.h"
 #include "tag/mp3_format.h"
 
 #include <cstdint>
@@ -27,6 +28,10 @@ struct TagRecord { // every text field holds exactly its width of characters
 // The trailer of the file at `path`, or nullopt when it has none (or cannot be read at all).
 std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path);
 
+// The same, and which file `path` led to (nullopt when it could not be opened), for a later save
+// into that file alone.
+std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path, std::optional<FileIdentity>& file);
+
 // Writes `record` as the file's trailer: in place over an existing one, appended otherwise.
 // Text fields are fitted to their widths here and the marker is always "TAG", whatever `Id` holds.
 // When the trailer being replaced carries a track number (ID3v1.1) and CommentKeepsTrack(Comment),
@@ -36,6 +41,36 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path);
 // when the trailer, read back, ends the file. On failure the file is left as it was, unless another
 // program wrote to it meanwhile (FileChanged): its bytes are kept, and the new trailer may stay.
 std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord& record);
+
+// The fields of a trailer that a save changes.
+struct ChangedFields {
+    bool Title = false, Artist = false, Album = false, Year = false, Comment = false, Genre = false;
+};
+
+// A save of what the user changed in the tag read from a file.
+struct TrailerEdit {
+    std::optional<FileIdentity> file; // the file the tag was read from; nullopt: none could be opened
+    ChangedFields changed;
+};
+
+// What a failed save left in the file.
+enum class LeftInFile {
+    AsItWas,    // the save was undone (after FileChanged, as far as the other program's writing let it)
+    NewTrailer, // the roll-back failed: the file ends in the new trailer, perhaps not yet on disk
+    Unknown,    // the roll-back failed and the file's end is neither trailer, or could not be read
+};
+
+struct SaveResult {
+    std::error_code error; // {} when saved
+    LeftInFile left = LeftInFile::AsItWas;
+};
+
+// Writes the fields `edit` marks as changed from `record` into the trailer of the file `path`
+// leads to, as WriteTrailer does, but only when that is still the file `edit` names
+// (FileReplaced otherwise, nothing written). Every other field keeps the exact bytes the file
+// holds, padding and all; without a trailer to replace they come from `record`. A changed comment
+// keeps the track number as WriteTrailer keeps it; an unchanged one keeps its 30 bytes.
+SaveResult WriteTrailer(const std::filesystem::path& path, const TagRecord& record, const TrailerEdit& edit);
 
 // The ID3v1.1 track number of `record`: its comment's 29th character is U+0000 and its 30th, read
 // back as its byte, is not 0.
@@ -58,6 +93,7 @@ enum class TrailerError {
     NotARegularFile = 1, // a folder, FIFO, socket or device: only regular files carry a trailer
     FileChanged,         // the file's length changed while it was being written
     FileInUse,           // another process has the file open for writing
+    FileReplaced,        // the path leads to another file than the one the tag was read from
 };
 const std::error_category& TrailerCategory() noexcept;
 std::error_code make_error_code(TrailerError e) noexcept;

@@ -8,17 +8,18 @@
 #include "playback/playback_panel.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/drive_list.h"
-#include "ui/browser/drive_list_accessible.h"
 #include "ui/browser/file_list.h"
 #include "ui/browser/system_places.h"
 #include "ui/captioned_label_accessible.h"
 #include "ui/fonts.h"
 #include "ui/message_box_dialogs.h"
 #include "ui/modified_letter_guard.h"
+#include "ui/pick_list_accessible.h"
 #include "ui/program_icon.h"
 #include "ui/scaled_frame_style.h"
 #include "ui/tag_panel/tag_field_hints.h"
 #include "ui/twips.h"
+#include "ui/wheel_focus_guard.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     ui::InsertFontStandIns();
     // Before any control exists: Qt picks a control's accessible interface once, when first asked.
     ui::InstallCaptionedLabelAccessible();
-    ui::InstallDriveListAccessible();
+    ui::InstallPickListAccessible();
     setFont(ui::LayoutFont());
     BuildControls();
     BuildMenu();
@@ -106,6 +107,7 @@ void frmMP3Player::BuildControls() {
     Drive1 = Positioned(new ui::DriveList(Frame1), "Drive1", TwipsRect(120, 360, 2655, 315));
     Drive1->setPlaces(ui::SystemPlaces());
     ui::IgnoreModifiedLetters(Drive1);
+    ui::TakeWheelOnlyWithFocus(Drive1);
     Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
     File1 = Positioned(new ui::FileList(Frame1), "File1", TwipsRect(3000, 840, 2655, 1845));
     // Draws the lists' frames whole at fractional scales (ui/scaled_frame_style.h); made after the
@@ -144,6 +146,7 @@ void frmMP3Player::BuildControls() {
     txtComment = MakeTextBox(Frame2, "txtComment", TwipsRect(1560, 1920, 2295, 285));
     Combo1 = Positioned(new QComboBox(Frame2), "Combo1", TwipsRect(1560, 2280, 1215, 315));
     ui::IgnoreModifiedLetters(Combo1);
+    ui::TakeWheelOnlyWithFocus(Combo1);
     txtGenreCode = MakeTextBox(Frame2, "txtGenreCode", TwipsRect(3000, 2280, 495, 285));
     CmdWriteTag = Positioned(new QPushButton(QStringLiteral("Guardar &Tag"), Frame2), "CmdWriteTag",
                              TwipsRect(1680, 2880, 1215, 615));
@@ -198,7 +201,6 @@ void frmMP3Player::ConnectHandlers() {
     connect(Dir1, &ui::DirectoryList::listed, this, &frmMP3Player::Dir1_Change);
     connect(Dir1, &ui::DirectoryList::openFailed, this, &frmMP3Player::Dir1_OpenFailed);
     connect(File1, &ui::FileList::fileClicked, this, &frmMP3Player::File1_Click);
-    connect(Combo1, &QComboBox::activated, this, &frmMP3Player::Combo1_Click);
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
     tagHints_ = new ui::TagFieldHints(
         {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode, Combo1}, this);

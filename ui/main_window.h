@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tag/file_access.h"
 #include "ui/seams.h"
 #include "ui/window_state.h"
 
@@ -36,7 +37,8 @@ class TagFieldHints;
 //   main_window.cpp               the controls, menu, tab order and the wiring of every handler
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
 //   main_window_browser.cpp       Drive1_Change, Dir1_Change, Dir1_OpenFailed
-//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, Combo1_Click, CmdWriteTag_Click
+//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click, and the chosen
+//                                 file lost from its folder's list
 //   main_window_accessibility.cpp SetAccessibleNames: what screen readers announce
 //   main_window_open_path.cpp     ShowCommandLinePath, Form_DragOver, Form_DragDrop, ShowPath: a
 //                                 path from the command line or a drop shown in the browser
@@ -95,9 +97,10 @@ private:
 
     void ClearTagFields();
     void File1_Click();
-    void Combo1_Click(); // the user picked a genre (not a selection made by the program)
     void CmdWriteTag_Click();
-    void ShowSaveFailure(const QString& reason);
+    void ShowSaveFailure(const QString& reason, const QString& more = {});
+    // After a new listing of the folder: whether it still lists the chosen file, told on Label8.
+    void CheckChosenStillListed();
 
     ui::Seams seams_;
     ui::WindowState state_;
@@ -121,10 +124,14 @@ private:
     QComboBox* Combo1 = nullptr;
     QPushButton* CmdWriteTag = nullptr;
     ui::TagFieldHints* tagHints_ = nullptr; // what a save will do, shown on the panel's boxes
-    // The loaded trailer's genre byte (0 without one): saved as it was, even one the list cannot
-    // show, until the user picks a genre.
-    std::uint8_t loadedGenre_ = 0;
-    bool genrePicked_ = false;
+    // The file whose tag the panel shows, as it was when chosen: a save goes into that file only.
+    struct ChosenFile {
+        std::filesystem::path path;
+        std::optional<tag::FileIdentity> identity; // nullopt: it could not be opened
+        bool tagged = false;                       // it had a trailer
+        bool lost = false;                         // its folder's list no longer holds it
+    };
+    std::optional<ChosenFile> chosen_;
 
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;

@@ -22,10 +22,10 @@ void Describe(QWidget* control, const QString& name, const QString& description)
 
 } // namespace
 
-// The tag boxes and Combo1 are named by their caption labels (their buddies), the buttons by their
+// The tag boxes are named by their caption labels (their buddies), the buttons by their
 // captions, lbTotalTime and lbElapsedTime by their captions followed by the time they show.
 void frmMP3Player::SetAccessibleNames() {
-    // Announced as "Unidad" with the chosen place as its value (ui/browser/drive_list_accessible.h).
+    // Announced as "Unidad" with the chosen place as its value (ui/pick_list_accessible.h).
     Describe(
         Drive1, QStringLiteral("Unidad"),
         QStringLiteral("El lugar que se recorre: la carpeta personal, el sistema de archivos u otro disco"));
@@ -41,6 +41,8 @@ void frmMP3Player::SetAccessibleNames() {
         MediaPlayer1, QStringLiteral("Reproductor"),
         QStringLiteral("Reproducir o pausar, detener, posición, volumen y silencio del archivo abierto"));
 
+    // Announced as "Género" with the chosen genre as its value, as Drive1 (ui/pick_list_accessible.h).
+    Combo1->setAccessibleName(QStringLiteral("Género"));
     Combo1->view()->setAccessibleName(QStringLiteral("Géneros"));
     Describe(txtGenreCode, QStringLiteral("Código de género"),
              QStringLiteral("El número del género en la etiqueta; 0 si no tiene género"));

@@ -20,6 +20,7 @@ void frmMP3Player::Dir1_Change() {
     // The file list takes its files from the directory list's own read of the folder.
     File1->setFolder(Dir1->nativePath(), Dir1->mp3Files());
     Drive1->rememberFolder(Dir1->nativePath());
+    CheckChosenStillListed();
 }
 
 void frmMP3Player::Dir1_OpenFailed(const std::filesystem::path& folder, std::error_code error) {

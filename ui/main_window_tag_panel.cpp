@@ -1,5 +1,5 @@
-// frmMP3Player, the tag panel: ClearTagFields, File1_Click (load), Combo1_Click and
-// CmdWriteTag_Click (save).
+// frmMP3Player, the tag panel: ClearTagFields, File1_Click (load), CmdWriteTag_Click (save) and
+// CheckChosenStillListed (the chosen file deleted or renamed).
 
 #include "ui/main_window.h"
 
@@ -19,11 +19,20 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 QString FieldText(std::u16string_view field) {
     const std::u16string_view shown = tag::ShownField(field);
     return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+
+// Label8's status and, for its tooltip and screen readers, what more there is to know.
+void ShowStatus(QLabel* label, const QString& status, const QString& notice) {
+    label->setText(status);
+    label->setToolTip(text::RichText(notice));
+    label->setAccessibleDescription(notice); // else screen readers would read the tooltip's markup
 }
 
 } // namespace
@@ -33,24 +42,20 @@ void frmMP3Player::ClearTagFields() {
     for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode})
         box->setText(QString());
     Combo1->setCurrentIndex(-1);
-    loadedGenre_ = 0;
-    genrePicked_ = false;
 }
 
 void frmMP3Player::File1_Click() {
     ClearTagFields();
     state_.CurrentPath = ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
-    const std::optional<tag::TagRecord> record = tag::ReadTrailer(state_.CurrentPath);
+    std::optional<tag::FileIdentity> identity;
+    const std::optional<tag::TagRecord> record = tag::ReadTrailer(state_.CurrentPath, identity);
+    chosen_ = ChosenFile{state_.CurrentPath, std::move(identity), record.has_value()};
     // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
-    const QString notice = ui::Id3v2Notice(state_.CurrentPath);
-    Label8->setToolTip(text::RichText(notice));
-    Label8->setAccessibleDescription(notice); // else screen readers would read the tooltip's markup
+    ShowStatus(Label8, record ? QString() : QStringLiteral("No tag"), ui::Id3v2Notice(state_.CurrentPath));
     if (!record) {
-        Label8->setText(QStringLiteral("No tag"));
         tagHints_->MatchFile(record);
         return;
     }
-    loadedGenre_ = record->Genre;
     txtTitle->setText(FieldText(record->Title));
     txtArtist->setText(FieldText(record->Artist));
     txtAlbum->setText(FieldText(record->Album));
@@ -71,19 +76,19 @@ void frmMP3Player::File1_Click() {
     tagHints_->MatchFile(record);
 }
 
-void frmMP3Player::Combo1_Click() {
-    genrePicked_ = true;
-}
-
 void frmMP3Player::CmdWriteTag_Click() {
     if (state_.PlayerOpen) {
         seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"),
                                      QStringLiteral("No puedes guardar en un archivo ya abierto."));
         return;
     }
-    state_.CurrentPath = ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
+    const bool selected = !File1->nativeFileName().empty();
+    // A chosen file the list lost (deleted or renamed) is still the one the save is meant for.
+    const bool lost = !selected && chosen_ && chosen_->lost;
+    state_.CurrentPath =
+        lost ? chosen_->path : ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
     // With no file selected the composed path names the folder itself.
-    if (File1->nativeFileName().empty()) {
+    if (!selected && !lost) {
         ShowSaveFailure(QStringLiteral("no hay ningún archivo seleccionado"));
         return;
     }
@@ -94,18 +99,52 @@ void frmMP3Player::CmdWriteTag_Click() {
     record.Album = txtAlbum->text().toStdU16String();
     record.Year = txtYear->text().toStdU16String();
     record.Comment = txtComment->text().toStdU16String();
-    // A byte the list cannot show (35 to 255) is kept until the user picks a genre.
-    record.Genre = genrePicked_ ? tag::GenreCodeFor(Combo1->currentIndex()) : loadedGenre_;
-    if (const std::error_code error = tag::WriteTrailer(state_.CurrentPath, record)) {
-        ShowSaveFailure(ui::SaveFailureReason(error));
-        return;
+    record.Genre = tag::GenreCodeFor(Combo1->currentIndex());
+    // Only what the user changed is written: every other field keeps its bytes, and the genre byte
+    // (even one the list cannot show, 35 to 255) stays until the user picks a genre.
+    tag::TrailerEdit edit{std::nullopt, tagHints_->Changed()};
+    if (chosen_ && chosen_->path == state_.CurrentPath)
+        edit.file = chosen_->identity;
+    const tag::SaveResult saved = tag::WriteTrailer(state_.CurrentPath, record, edit);
+    if (saved.error) {
+        ShowSaveFailure(ui::SaveFailureReason(saved.error),
+                        ui::SaveFailureFollowUp(saved, state_.CurrentPath));
+        // The boxes agree with the file only when it kept the new trailer.
+        if (saved.left != tag::LeftInFile::NewTrailer)
+            return;
     }
     // The boxes now agree with the file; its trailer is read back for what the save kept (a track).
     tagHints_->MatchFile(tag::ReadTrailer(state_.CurrentPath));
 }
 
-void frmMP3Player::ShowSaveFailure(const QString& reason) {
-    seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"),
-                                 QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
-                                     .arg(text::Isolated(ui::DisplayText(state_.CurrentPath)), reason));
+void frmMP3Player::ShowSaveFailure(const QString& reason, const QString& more) {
+    QString message = QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
+                          .arg(text::Isolated(ui::DisplayText(state_.CurrentPath)), reason);
+    if (!more.isEmpty())
+        message += QLatin1Char(' ') + more;
+    seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"), message);
+}
+
+void frmMP3Player::CheckChosenStillListed() {
+    if (!chosen_ || chosen_->path.parent_path() != Dir1->nativePath())
+        return;
+    const std::vector<ui::ListedName>& listed = Dir1->mp3Files();
+    const bool lost = std::none_of(listed.begin(), listed.end(), [&](const ui::ListedName& entry) {
+        return entry.name == chosen_->path.filename();
+    });
+    if (lost == chosen_->lost)
+        return;
+    chosen_->lost = lost;
+    if (!lost) {
+        ShowStatus(Label8, chosen_->tagged ? QString() : QStringLiteral("No tag"),
+                   ui::Id3v2Notice(chosen_->path));
+        return;
+    }
+    // The boxes keep what the user may have typed; a save then says the file is gone.
+    const QString notice =
+        QStringLiteral("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el nombre. Los "
+                       "cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no la escribirá en "
+                       "ningún otro archivo.")
+            .arg(text::Isolated(ui::DisplayText(chosen_->path.filename())));
+    ShowStatus(Label8, QStringLiteral("El archivo ya no está"), notice);
 }

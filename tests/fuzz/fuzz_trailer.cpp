@@ -47,6 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto again = tag::ReadTrailer(copy);
         fuzz::Require(again && SameRecord(*again, *record), "reading again gives the same record");
         fuzz::Require(written == input, "every byte of the trailer survives a read and a write");
+
+        // The panel's save of a file whose boxes are untouched: whatever the record holds, nothing changes.
+        fuzz::WriteFile(copy, input);
+        tag::TrailerEdit untouched;
+        (void)tag::ReadTrailer(copy, untouched.file);
+        fuzz::Require(!tag::WriteTrailer(copy, Appended, untouched).error && fuzz::ReadFile(copy) == input,
+                      "a save that changes no field keeps every byte");
     } else {
         fuzz::Require(!tag::WriteTrailer(copy, Appended), "an untagged file takes an appended trailer");
         const std::string written = fuzz::ReadFile(copy);

@@ -70,6 +70,7 @@ private slots:
     void windowNames();
     void timeLabelsCarryTheirCaptions();
     void driveListNamedWithItsPlaceAsValue();
+    void genreListNamedWithItsGenreAsValue();
     void folderListAnnouncesNoHeader();
     void aboutNames();
 
@@ -109,7 +110,7 @@ void AccessibilityTest::windowNames_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("described");
-    // Combo1's label is Label6, its buddy; Drive1 has no caption and a name of its own.
+    // Drive1 has no caption and a name of its own.
     QTest::newRow("Drive1") << "Drive1"
                             << "Unidad" << true;
     QTest::newRow("Dir1") << "Dir1"
@@ -192,6 +193,21 @@ void AccessibilityTest::driveListNamedWithItsPlaceAsValue() {
     QTRY_VERIFY(drives->view()->isVisible());
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(!drives->view()->isVisible());
+}
+
+// As the drive list: "Género" is the list's name, whatever genre is chosen, and the genre its value.
+void AccessibilityTest::genreListNamedWithItsGenreAsValue() {
+    Harness h;
+    QVERIFY(h.exposed);
+    auto* genres = h.find<QComboBox>("Combo1");
+    QAccessibleInterface* iface = Accessible(genres);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Género"));
+    QCOMPARE(iface->text(QAccessible::Value), QString());
+    genres->setCurrentIndex(genres->findText(QStringLiteral("Blues")));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Género"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Blues"));
+    QCOMPARE(iface->child(0)->text(QAccessible::Name), QStringLiteral("Géneros"));
 }
 
 // Qt's tree keeps the hidden header as a child; it must have nothing to say.

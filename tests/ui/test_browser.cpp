@@ -251,8 +251,10 @@ void BrowserTest::folderThatCannotBeOpened() {
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("Carpeta no disponible"));
     QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No se puede abrir la carpeta «\u2068%1\u2069»: %2.")
                                            .arg(home_.path() + "/Cerrojos/Privada", reason));
-    // Both lists stay on the folder that opened, so a save goes to the file the list shows.
+    // Both lists stay on the folder that opened, so a save goes to the file the list shows, and the
+    // folder list's choice goes back to it.
     QCOMPARE(dirs->nativePath(), shown);
+    QCOMPARE(dirs->currentItem(), ShownFolderItem(dirs));
     QCOMPARE(files->nativePath(), shown);
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("visible.mp3")});
     QCOMPARE(files->property("fileName").toString(), QStringLiteral("visible.mp3"));

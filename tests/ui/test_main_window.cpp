@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 
 using test::Harness;
 
@@ -26,6 +27,8 @@ private slots:
     void controlLayout();
     void namedFonts();
     void tabOrder();
+    void wheelStepsOnlyAFocusedList_data();
+    void wheelStepsOnlyAFocusedList();
     void menuBar();
     void closeQuestion_data();
     void closeQuestion();
@@ -207,6 +210,41 @@ void MainWindowTest::tabOrder() {
     QCOMPARE(visited, expected + QStringList{"MediaPlayer1"});
     QCOMPARE(h.find<QLabel>("Label1")->buddy(), h.find<QWidget>("txtTitle"));
     QCOMPARE(h.find<QLabel>("Label6")->buddy(), h.find<QWidget>("Combo1"));
+}
+
+void MainWindowTest::wheelStepsOnlyAFocusedList_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("Combo1, pointer passing over") << "Combo1" << false;
+    QTest::newRow("Combo1 with the focus") << "Combo1" << true;
+    QTest::newRow("Drive1, pointer passing over") << "Drive1" << false;
+    QTest::newRow("Drive1 with the focus") << "Drive1" << true;
+}
+
+// The wheel over a list the user is not in changes neither the genre nor the place.
+void MainWindowTest::wheelStepsOnlyAFocusedList() {
+    QFETCH(QString, list);
+    QFETCH(bool, focused);
+    Harness h;
+    QVERIFY(h.exposed);
+    h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    auto* combo = h.find<QComboBox>(qPrintable(list));
+    QVERIFY(combo->count() >= 2);
+    combo->setCurrentIndex(0);
+    const QString folder = h.find<QWidget>("Dir1")->property("path").toString();
+    QWidget* focus = focused ? static_cast<QWidget*>(combo) : h.find<QLineEdit>("txtTitle");
+    focus->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(focus->hasFocus());
+
+    const QPoint at = combo->rect().center();
+    QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    QCOMPARE(combo->currentIndex(), focused ? 1 : 0);
+    QVERIFY(focus->hasFocus()); // the wheel took no focus either
+    if (list == QLatin1String("Drive1") && !focused)
+        QCOMPARE(h.find<QWidget>("Dir1")->property("path").toString(), folder);
 }
 
 void MainWindowTest::menuBar() {

@@ -34,6 +34,10 @@ private slots:
     void saveRefusedWhilePlayerOpen();
     void saveFailures_data();
     void saveFailures();
+    void saveRefusedIntoAnotherFile_data();
+    void saveRefusedIntoAnotherFile();
+    void chosenFileDeletedWhileShown_data();
+    void chosenFileDeletedWhileShown();
     void nameThatIsNotUtf8();
     void genreByteKeptUntilPicked_data();
     void genreByteKeptUntilPicked();
@@ -121,10 +125,15 @@ void TagPanelTest::nulPaddedFields() {
     // Blanks before the first NUL are not trailing blanks of the field.
     QCOMPARE(text(h, "txtComment"), QStringLiteral("fin  "));
 
+    // Saved untouched, the file keeps every byte; an edited title changes the title's bytes alone.
+    const std::string before = test::ReadBytes(file("nul.mp3"));
     save(h);
-    const std::string saved = test::ReadBytes(file("nul.mp3"));
-    QCOMPARE(saved.size(), std::size_t(128));
-    QCOMPARE(saved, Trailer("Hola", "a", "", "", "fin", 0));
+    QCOMPARE(test::ReadBytes(file("nul.mp3")), before);
+    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Adiós"));
+    save(h);
+    QCOMPARE(test::ReadBytes(file("nul.mp3")),
+             std::string(before).replace(3, 30, test::Field("Adi\xf3s", 30)));
+    QVERIFY(h.dialogs->shown.empty());
 }
 
 // A field wider than its box shows its beginning, whichever box had the focus or the cursor.
@@ -338,6 +347,87 @@ void TagPanelTest::saveFailures() {
         QCOMPARE(test::ReadBytes(path), Audio);
     QCOMPARE(std::distance(fs::directory_iterator(home_.path().toStdString()), fs::directory_iterator()),
              std::ptrdiff_t(mishap == Mishap::Removed ? 0 : 1));
+}
+
+// Another file takes the chosen one's place between the click and the save: nothing is written.
+void TagPanelTest::saveRefusedIntoAnotherFile_data() {
+    QTest::addColumn<bool>("throughLink"); // the song was chosen through a symbolic link
+    QTest::newRow("a text file renamed over the song") << false;
+    QTest::newRow("the song's link pointed at a text file") << true;
+}
+
+void TagPanelTest::saveRefusedIntoAnotherFile() {
+    QFETCH(bool, throughLink);
+    const std::string song = Audio + Trailer("Tema", "Artista", "", "", "", 3);
+    const std::string other = "notas, sin etiqueta\n";
+    const std::string songPath = throughLink ? file("musica/tema.mp3") : file("tema.mp3");
+    fs::create_directory(file("musica"));
+    test::WriteBytes(songPath, song);
+    test::WriteBytes(file("notas.txt"), other);
+    if (throughLink)
+        fs::create_symlink(songPath, file("tema.mp3"));
+    Harness h;
+    QVERIFY(h.exposed);
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Tema"));
+
+    std::string songNow = songPath;
+    if (throughLink) {
+        fs::remove(file("tema.mp3"));
+        fs::create_symlink(file("notas.txt"), file("tema.mp3"));
+    } else {
+        songNow = file("musica/tema.mp3");
+        fs::rename(songPath, songNow);
+        fs::copy_file(file("notas.txt"), file("otro.txt"));
+        fs::rename(file("otro.txt"), file("tema.mp3"));
+    }
+    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Nuevo"));
+    save(h);
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(
+        h.dialogs->shown[0].text,
+        QStringLiteral("No se pudo guardar el tag en «\u2068%1\u2069»: el archivo se ha sustituido por otro "
+                       "desde que se eligió; elíjalo de nuevo en la lista para ver la etiqueta que tiene "
+                       "ahora.")
+            .arg(QString::fromStdString(file("tema.mp3"))));
+    QCOMPARE(test::ReadBytes(songNow), song);
+    QCOMPARE(test::ReadBytes(file("notas.txt")), other);
+    if (!throughLink)
+        QCOMPARE(test::ReadBytes(file("tema.mp3")), other);
+}
+
+// The list loses the chosen file: the panel says so and keeps the boxes, and a save names the file.
+void TagPanelTest::chosenFileDeletedWhileShown_data() {
+    QTest::addColumn<bool>("renamed"); // else deleted
+    QTest::newRow("deleted") << false;
+    QTest::newRow("renamed") << true;
+}
+
+void TagPanelTest::chosenFileDeletedWhileShown() {
+    QFETCH(bool, renamed);
+    test::WriteBytes(file("tema.mp3"), Audio + Trailer("Tema", "", "", "", "", 3));
+    Harness h;
+    QVERIFY(h.exposed);
+    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Escrito a mano"));
+    if (renamed)
+        fs::rename(file("tema.mp3"), file("tema (1).mp3"));
+    else
+        fs::remove(file("tema.mp3"));
+    auto* status = h.find<QLabel>("Label8");
+    QTRY_COMPARE(status->text(), QStringLiteral("El archivo ya no está"));
+    QVERIFY(status->accessibleDescription().contains(
+        QStringLiteral("se ha borrado o se le ha cambiado el nombre")));
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Escrito a mano"));
+
+    save(h);
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(h.dialogs->shown[0].text,
+             QStringLiteral("No se pudo guardar el tag en «\u2068%1\u2069»: el archivo ya no "
+                            "existe.")
+                 .arg(QString::fromStdString(file("tema.mp3"))));
+    if (renamed)
+        QCOMPARE(test::ReadBytes(file("tema (1).mp3")), Audio + Trailer("Tema", "", "", "", "", 3));
 }
 
 void TagPanelTest::nameThatIsNotUtf8() {

@@ -1,13 +1,20 @@
 #include "tag/trailer.h"
+#include "tests/support/trailer_bytes.h"
 #include "ui/browser/compose_selected_path.h"
 #include "ui/browser/folder_failure_text.h"
 #include "ui/browser/natural_order.h"
 #include "ui/tag_panel/save_failure_text.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <ios>
+#include <string>
+
+Q_DECLARE_METATYPE(std::string)
 
 class UiHelpersTest : public QObject {
     Q_OBJECT
@@ -17,6 +24,8 @@ private slots:
     void composeKeepsNativeBytes();
     void saveFailureReason_data();
     void saveFailureReason();
+    void saveFailureFollowUp_data();
+    void saveFailureFollowUp();
     void folderFailureReason_data();
     void folderFailureReason();
     void reasonOfAnotherCategory();
@@ -72,6 +81,9 @@ void UiHelpersTest::saveFailureReason_data() {
     QTest::newRow("in use")
         << int(tag::TrailerError::FileInUse) << true
         << "otro programa está escribiendo en el archivo; vuelva a intentarlo cuando termine";
+    QTest::newRow("replaced") << int(tag::TrailerError::FileReplaced) << true
+                              << "el archivo se ha sustituido por otro desde que se eligió; elíjalo de nuevo "
+                                 "en la lista para ver la etiqueta que tiene ahora";
     QTest::newRow("disk error") << EIO << false << "error de lectura o escritura en el disco";
     QTest::newRow("link loop") << ELOOP << false << "la ruta tiene demasiados enlaces simbólicos";
     QTest::newRow("long name") << ENAMETOOLONG << false
@@ -90,6 +102,59 @@ void UiHelpersTest::saveFailureReason() {
     const std::error_code error = tagCategory ? std::error_code(value, tag::TrailerCategory())
                                               : std::error_code(value, std::system_category());
     QCOMPARE(ui::SaveFailureReason(error), expected);
+}
+
+void UiHelpersTest::saveFailureFollowUp_data() {
+    QTest::addColumn<int>("value"); // the save's errno
+    QTest::addColumn<int>("left");
+    QTest::addColumn<std::string>("file"); // the file's bytes after the save
+    QTest::addColumn<bool>("othersFile");  // the file belongs to another user
+    QTest::addColumn<QString>("expected");
+    const std::string audio(300, 'a');
+    QTest::newRow("own file: remove its protection")
+        << EACCES << int(tag::LeftInFile::AsItWas) << audio << false
+        << "Quite la protección contra escritura del archivo (en sus propiedades, «Permisos») y vuelva a "
+           "intentarlo.";
+    QTest::newRow("another user's file: ask or copy")
+        << EACCES << int(tag::LeftInFile::AsItWas) << audio << true
+        << "El archivo es de otro usuario: pídale permiso para modificarlo, o copie el archivo a su carpeta "
+           "personal y guarde la etiqueta en la copia.";
+    QTest::newRow("read-only disk")
+        << EROFS << int(tag::LeftInFile::AsItWas) << audio << false
+        << "Si es una tarjeta o una memoria con el seguro contra escritura puesto, quítelo y vuelva a "
+           "intentarlo; si no, copie el archivo a un disco en el que se pueda escribir y guarde la etiqueta "
+           "allí.";
+    QTest::newRow("disk error, undone: nothing to add")
+        << EIO << int(tag::LeftInFile::AsItWas) << audio << false << "";
+    QTest::newRow("not undone: the new tag is there")
+        << EIO << int(tag::LeftInFile::NewTrailer) << audio + test::Trailer("Nuevo") << false
+        << "Tampoco se pudo dejar el archivo como estaba: ya tiene la etiqueta nueva, aunque puede que no "
+           "haya llegado a escribirse en el disco.";
+    QTest::newRow("not undone: another tag, read back")
+        << EIO << int(tag::LeftInFile::Unknown) << audio + test::Trailer("Mezcla  ") << false
+        << "Tampoco se pudo dejar el archivo como estaba: ahora termina en una etiqueta que no es ni la "
+           "anterior ni la nueva, con el título «\u2068Mezcla\u2069».";
+    QTest::newRow("not undone: no tag left")
+        << ENOSPC << int(tag::LeftInFile::Unknown) << audio + "TA" << false
+        << "Tampoco se pudo dejar el archivo como estaba: ahora no termina en ninguna etiqueta.";
+}
+
+void UiHelpersTest::saveFailureFollowUp() {
+    QFETCH(int, value);
+    QFETCH(int, left);
+    QFETCH(std::string, file);
+    QFETCH(bool, othersFile);
+    QFETCH(QString, expected);
+    if (othersFile && ::geteuid() != 0)
+        QSKIP("giving the file to another user needs root");
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::filesystem::path path = dir.path().toStdString() + "/tema.mp3";
+    test::WriteBytes(path, file);
+    if (othersFile)
+        QCOMPARE(::chown(path.c_str(), 65534, 65534), 0);
+    const tag::SaveResult saved{std::error_code(value, std::system_category()), tag::LeftInFile(left)};
+    QCOMPARE(ui::SaveFailureFollowUp(saved, path), expected);
 }
 
 void UiHelpersTest::folderFailureReason_data() {

@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QStyle>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -115,8 +116,16 @@ void DirectoryList::openItem(QTreeWidgetItem* item) {
     if (!item)
         return;
     const std::filesystem::path folder = ItemPath(item);
-    if (const std::error_code error = open(folder))
-        emit openFailed(folder, error);
+    const std::error_code error = open(folder);
+    if (!error)
+        return;
+    // The choice goes back to the folder shown, whose files the file list still holds.
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if (ItemPath(*it) == path_) {
+            setCurrentItem(*it);
+            break;
+        }
+    emit openFailed(folder, error);
 }
 
 void DirectoryList::folderChangedOnDisk() {

@@ -1,7 +1,13 @@
 #include "ui/tag_panel/save_failure_text.h"
 
 #include "tag/trailer.h"
+#include "text/outside_text.h"
 #include "ui/system_error_text.h"
+
+#include <QStringList>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -12,6 +18,9 @@ QString SaveFailureReason(std::error_code error) {
         return QStringLiteral("no es un archivo normal, sino una carpeta o un dispositivo");
     if (error == tag::TrailerError::FileChanged)
         return QStringLiteral("el archivo cambió mientras se guardaba");
+    if (error == tag::TrailerError::FileReplaced)
+        return QStringLiteral("el archivo se ha sustituido por otro desde que se eligió; elíjalo de nuevo en "
+                              "la lista para ver la etiqueta que tiene ahora");
     if (error == tag::TrailerError::FileInUse)
         return QStringLiteral("otro programa está escribiendo en el archivo; vuelva a intentarlo cuando "
                               "termine");
@@ -59,6 +68,58 @@ QString SaveFailureReason(std::error_code error) {
     default:
         return SystemErrorText(error);
     }
+}
+
+namespace {
+
+QString WhatToDo(std::error_code error, const std::filesystem::path& path) {
+    switch (SystemErrorValue(error).value_or(0)) {
+    case EACCES:
+    case EPERM: {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && info.st_uid != ::geteuid())
+            return QStringLiteral(
+                "El archivo es de otro usuario: pídale permiso para modificarlo, o copie el "
+                "archivo a su carpeta personal y guarde la etiqueta en la copia.");
+        return QStringLiteral("Quite la protección contra escritura del archivo (en sus propiedades, "
+                              "«Permisos») y vuelva a intentarlo.");
+    }
+    case EROFS:
+        return QStringLiteral(
+            "Si es una tarjeta o una memoria con el seguro contra escritura puesto, quítelo y "
+            "vuelva a intentarlo; si no, copie el archivo a un disco en el que se pueda "
+            "escribir y guarde la etiqueta allí.");
+    default:
+        return QString();
+    }
+}
+
+QString WhatTheFileHolds(tag::LeftInFile left, const std::filesystem::path& path) {
+    switch (left) {
+    case tag::LeftInFile::AsItWas:
+        return QString();
+    case tag::LeftInFile::NewTrailer:
+        return QStringLiteral("Tampoco se pudo dejar el archivo como estaba: ya tiene la etiqueta nueva, "
+                              "aunque puede que no haya llegado a escribirse en el disco.");
+    case tag::LeftInFile::Unknown:
+        break;
+    }
+    const std::optional<tag::TagRecord> now = tag::ReadTrailer(path);
+    if (!now)
+        return QStringLiteral("Tampoco se pudo dejar el archivo como estaba: ahora no termina en ninguna "
+                              "etiqueta.");
+    const std::u16string_view title = tag::ShownField(now->Title);
+    return QStringLiteral("Tampoco se pudo dejar el archivo como estaba: ahora termina en una etiqueta que "
+                          "no es ni la anterior ni la nueva, con el título «%1».")
+        .arg(text::Isolated(QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size()))));
+}
+
+} // namespace
+
+QString SaveFailureFollowUp(const tag::SaveResult& saved, const std::filesystem::path& path) {
+    QStringList sentences{WhatToDo(saved.error, path), WhatTheFileHolds(saved.left, path)};
+    sentences.removeAll(QString());
+    return sentences.join(QLatin1Char(' '));
 }
 
 } // namespace ui

@@ -135,6 +135,20 @@ void TagFieldHints::MatchFile(const std::optional<tag::TagRecord>& trailer) {
     updateAll();
 }
 
+bool TagFieldHints::Field::changed() const {
+    return box->text() != onDisk;
+}
+
+bool TagFieldHints::genreChanged() const {
+    return genre_->currentIndex() != genreOnDisk_;
+}
+
+tag::ChangedFields TagFieldHints::Changed() const {
+    // fields_ holds the boxes in the trailer's order.
+    return {fields_[0].changed(), fields_[1].changed(), fields_[2].changed(),
+            fields_[3].changed(), fields_[4].changed(), genreChanged()};
+}
+
 bool TagFieldHints::eventFilter(QObject* watched, QEvent* event) {
     // The tints are made from the window's palette: a new theme makes them anew.
     if (watched == window_ &&
@@ -169,7 +183,7 @@ void TagFieldHints::updateField(Field& field) {
         if (trackLost)
             warnings << track;
     }
-    const bool changed = text != field.onDisk;
+    const bool changed = field.changed();
     if (changed)
         lines << ChangedNote(field.onDisk);
 
@@ -195,7 +209,7 @@ void TagFieldHints::updateGenre() {
     SetHint(genreCode_, ownDescriptions_.value(genreCode_),
             note.isEmpty() ? QStringList() : QStringList{note});
 
-    const bool changed = genre_->currentIndex() != genreOnDisk_;
+    const bool changed = genreChanged();
     QStringList lines;
     if (changed)
         lines << (genreOnDisk_ < 0 ? QStringLiteral("Cambiado: el archivo no tiene ninguno de estos géneros")

@@ -43,6 +43,9 @@ public:
     // The controls now show the file as it is on disk (just loaded, or just saved); `trailer` is
     // what it holds (nullopt: no tag). Changes are counted from here.
     void MatchFile(const std::optional<tag::TagRecord>& trailer);
+    // The fields whose control differs from what the file showed at MatchFile: the tinted ones,
+    // which a save writes; the others keep their bytes on disk.
+    tag::ChangedFields Changed() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,7 +56,9 @@ private:
         std::size_t width;
         QAction* warning;
         QString onDisk;
+        bool changed() const;
     };
+    bool genreChanged() const;
     void updateField(Field& field);
     void updateGenre();
     void updateAll();

@@ -1,19 +1,20 @@
-#include "ui/browser/drive_list_accessible.h"
+#include "ui/pick_list_accessible.h"
 
 #include "ui/browser/drive_list.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QKeySequence>
 
 namespace ui {
 namespace {
 
-// Qt's own combo box interface but for the name: the list of places is its one child, pressing
+// Qt's own combo box interface but for the name: the list of entries is its one child, pressing
 // it opens or closes that list.
-class DriveListAccessible final : public QAccessibleWidget {
+class PickListAccessible final : public QAccessibleWidget {
 public:
-    explicit DriveListAccessible(DriveList* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+    explicit PickListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value)
@@ -44,20 +45,23 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    DriveList* list() const { return static_cast<DriveList*>(widget()); }
+    QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
 };
 
-QAccessibleInterface* DriveListFactory(const QString& className, QObject* object) {
-    auto* list = qobject_cast<DriveList*>(object);
-    if (className != QLatin1String(DriveList::staticMetaObject.className()) || !list)
+QAccessibleInterface* PickListFactory(const QString& className, QObject* object) {
+    auto* list = qobject_cast<QComboBox*>(object);
+    // Asked once for each class of the object, from its own: an editable box keeps Qt's interface.
+    if (!list || list->isEditable() ||
+        (className != QLatin1String(DriveList::staticMetaObject.className()) &&
+         className != QLatin1String(QComboBox::staticMetaObject.className())))
         return nullptr;
-    return new DriveListAccessible(list);
+    return new PickListAccessible(list);
 }
 
 } // namespace
 
-void InstallDriveListAccessible() {
-    QAccessible::installFactory(DriveListFactory);
+void InstallPickListAccessible() {
+    QAccessible::installFactory(PickListFactory);
 }
 
 } // namespace ui

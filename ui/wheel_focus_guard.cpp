@@ -1,0 +1,33 @@
+#include "ui/wheel_focus_guard.h"
+
+#include <QComboBox>
+#include <QEvent>
+
+namespace ui {
+namespace {
+
+class WheelFocusGuard final : public QObject {
+public:
+    explicit WheelFocusGuard(QComboBox* list) : QObject(list), list_(list) { list->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_ && event->type() == QEvent::Wheel && !list_->hasFocus()) {
+            event->ignore();
+            return true; // an ignored wheel goes on to the list's containers
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox* list_;
+};
+
+} // namespace
+
+void TakeWheelOnlyWithFocus(QComboBox* list) {
+    list->setFocusPolicy(Qt::StrongFocus);
+    new WheelFocusGuard(list);
+}
+
+} // namespace ui

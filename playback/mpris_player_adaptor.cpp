@@ -13,7 +13,6 @@
 namespace playback {
 namespace {
 
-const QString ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 constexpr double MicrosecondsPerSecond = 1e6;
 
 // A tag field as the tag panel shows it.
@@ -184,8 +183,9 @@ void MprisPlayerAdaptor::TellChanges() {
     if (changed.isEmpty()) {
         return;
     }
-    QDBusMessage signal = QDBusMessage::createSignal(
-        ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(MprisObjectPath(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
     connection.send(signal);
 }

@@ -1,6 +1,7 @@
 #include "playback/playback_failure.h"
 
 #include "text/outside_text.h"
+#include "text/program_name.h"
 
 #include <QFile>
 
@@ -48,7 +49,7 @@ QString FailureText(const std::filesystem::path& path, FailureReason reason) {
 }
 
 QString FailureTitle() {
-    return QStringLiteral("Reproductor MP3");
+    return text::ProgramName();
 }
 
 } // namespace playback

@@ -21,6 +21,11 @@
 
 namespace {
 
+// The title of the boxes that say why a save did not happen.
+QString SaveFailureTitle() {
+    return QStringLiteral("MP3 Tag Error");
+}
+
 QString FieldText(std::u16string_view field) {
     const std::u16string_view shown = tag::ShownField(field);
     return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
@@ -77,7 +82,7 @@ void frmMP3Player::Combo1_Click() {
 
 void frmMP3Player::CmdWriteTag_Click() {
     if (state_.PlayerOpen) {
-        seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"),
+        seams_.dialogs->ShowCritical(this, SaveFailureTitle(),
                                      QStringLiteral("No puedes guardar en un archivo ya abierto."));
         return;
     }
@@ -105,7 +110,7 @@ void frmMP3Player::CmdWriteTag_Click() {
 }
 
 void frmMP3Player::ShowSaveFailure(const QString& reason) {
-    seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"),
+    seams_.dialogs->ShowCritical(this, SaveFailureTitle(),
                                  QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
                                      .arg(text::Isolated(ui::DisplayText(state_.CurrentPath)), reason));
 }

@@ -2,9 +2,9 @@
 
 #include "playback/player_component.h"
 #include "tag/trailer.h"
+#include "text/outside_text.h"
 
 #include <QDBusMessage>
-#include <QFile>
 #include <QUrl>
 
 #include <cmath>
@@ -19,10 +19,6 @@ constexpr double MicrosecondsPerSecond = 1e6;
 QString FieldText(const std::u16string& field) {
     const std::u16string_view shown = tag::ShownField(field);
     return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
-}
-
-QString NativeText(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
 } // namespace
@@ -149,7 +145,7 @@ void MprisPlayerAdaptor::ReadTrack() {
     url.clear();
     if (!file.empty()) {
         ++trackNumber;
-        url = QString::fromLatin1(QUrl::fromLocalFile(NativeText(file)).toEncoded(QUrl::FullyEncoded));
+        url = QString::fromLatin1(QUrl::fromLocalFile(text::DisplayText(file)).toEncoded(QUrl::FullyEncoded));
         if (const std::optional<tag::TagRecord> record = tag::ReadTrailer(file)) {
             title = FieldText(record->Title);
             artist = FieldText(record->Artist);
@@ -157,7 +153,7 @@ void MprisPlayerAdaptor::ReadTrack() {
         }
         // Without a title the sound menu shows the file's name.
         if (title.isEmpty()) {
-            title = NativeText(file.filename());
+            title = text::DisplayText(file.filename());
         }
     }
 }

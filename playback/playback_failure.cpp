@@ -3,8 +3,6 @@
 #include "text/outside_text.h"
 #include "text/program_name.h"
 
-#include <QFile>
-
 namespace playback {
 namespace {
 
@@ -43,9 +41,8 @@ QString ReasonFor(FailureReason reason) {
 } // namespace
 
 QString FailureText(const std::filesystem::path& path, FailureReason reason) {
-    // decodeName keeps a name that is not valid UTF-8 readable instead of dropping it.
     return QStringLiteral("No se puede reproducir el archivo:\n%1\n\n%2")
-        .arg(text::Isolated(QFile::decodeName(QByteArray::fromStdString(path.native()))), ReasonFor(reason));
+        .arg(text::Isolated(text::DisplayText(path)), ReasonFor(reason));
 }
 
 QString FailureTitle() {

@@ -10,7 +10,6 @@
 #include "ui/browser/compose_selected_path.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/file_list.h"
-#include "ui/browser/folder_listing.h"
 #include "ui/tag_panel/id3v2_notice.h"
 #include "ui/tag_panel/save_failure_text.h"
 #include "ui/tag_panel/tag_field_hints.h"
@@ -112,5 +111,5 @@ void frmMP3Player::CmdWriteTag_Click() {
 void frmMP3Player::ShowSaveFailure(const QString& reason) {
     seams_.dialogs->ShowCritical(this, SaveFailureTitle(),
                                  QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
-                                     .arg(text::Isolated(ui::DisplayText(state_.CurrentPath)), reason));
+                                     .arg(text::Isolated(text::DisplayText(state_.CurrentPath)), reason));
 }

@@ -2,6 +2,7 @@
 
 #include "text/outside_text.h"
 #include "text/program_name.h"
+#include "text/system_error_text.h"
 
 namespace playback {
 namespace {
@@ -39,6 +40,21 @@ QString ReasonFor(FailureReason reason) {
 }
 
 } // namespace
+
+FailureReason FailureReasonFor(std::error_code openError) {
+    switch (text::FailureOf(openError)) {
+    case text::SystemFailure::IsAFolder:
+        return FailureReason::Folder;
+    case text::SystemFailure::NoPermission:
+        return FailureReason::AccessDenied;
+    case text::SystemFailure::NetworkGone:
+        return FailureReason::Unreachable;
+    case text::SystemFailure::DeviceGone: // a socket, or a device with nothing behind it
+        return FailureReason::NotAFile;
+    default:
+        return FailureReason::Unreadable;
+    }
+}
 
 QString FailureText(const std::filesystem::path& path, FailureReason reason) {
     return QStringLiteral("No se puede reproducir el archivo:\n%1\n\n%2")

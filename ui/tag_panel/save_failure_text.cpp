@@ -1,9 +1,7 @@
 #include "ui/tag_panel/save_failure_text.h"
 
 #include "tag/trailer.h"
-#include "ui/system_error_text.h"
-
-#include <cerrno>
+#include "text/system_error_text.h"
 
 namespace ui {
 
@@ -15,49 +13,41 @@ QString SaveFailureReason(std::error_code error) {
     if (error == tag::TrailerError::FileInUse)
         return QStringLiteral("otro programa está escribiendo en el archivo; vuelva a intentarlo cuando "
                               "termine");
-    // The errno values a save can meet, from opening the file to flushing it.
-    switch (SystemErrorValue(error).value_or(0)) {
-    case ENOENT:
+    // The system errors a save can meet, from opening the file to flushing it.
+    using text::SystemFailure;
+    switch (text::FailureOf(error)) {
+    case SystemFailure::Missing:
         return QStringLiteral("el archivo ya no existe");
-    case ENOTDIR:
+    case SystemFailure::NotAFolder:
         return QStringLiteral("la carpeta del archivo ya no existe");
-    case EACCES:
-    case EPERM:
+    case SystemFailure::NoPermission:
         return QStringLiteral("no tiene permiso para modificar el archivo");
-    case EROFS:
+    case SystemFailure::ReadOnly:
         return QStringLiteral("el disco es de solo lectura");
-    case EISDIR:
+    case SystemFailure::IsAFolder:
         return QStringLiteral("es una carpeta, no un archivo");
-    case ENOSPC:
-    case EDQUOT:
+    case SystemFailure::DiskFull:
         return QStringLiteral("el disco está lleno");
-    case EFBIG:
-    case EOVERFLOW:
+    case SystemFailure::TooLarge:
         return QStringLiteral("el archivo es demasiado grande");
-    case ETXTBSY:
-    case EBUSY:
+    case SystemFailure::InUse:
         return QStringLiteral("el archivo está en uso");
-    case EAGAIN: // also EWOULDBLOCK: another program holds a lease or lock on the file
+    case SystemFailure::Locked:
         return QStringLiteral("otro programa tiene el archivo bloqueado");
-    case EIO:
+    case SystemFailure::DiskError:
         return QStringLiteral("error de lectura o escritura en el disco");
-    case ELOOP:
+    case SystemFailure::LinkLoop:
         return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
-    case ENAMETOOLONG:
+    case SystemFailure::NameTooLong:
         return QStringLiteral("el nombre o la ruta del archivo es demasiado largo");
-    case ESTALE:
-    case ENOTCONN:
-    case ETIMEDOUT:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
+    case SystemFailure::NetworkGone:
         return QStringLiteral("el archivo de red ya no está disponible");
-    case EINVAL:
-    case EOPNOTSUPP:
+    case SystemFailure::NotSupported:
         return QStringLiteral("el sistema de archivos no admite esta operación");
-    case EINTR:
+    case SystemFailure::Interrupted:
         return QStringLiteral("la operación fue interrumpida");
     default:
-        return SystemErrorText(error);
+        return text::SystemErrorText(error);
     }
 }
 

@@ -7,8 +7,8 @@
 namespace playback {
 
 // What the tag panel's hints read with TagLib. TagLib lives in a module of its own that the
-// program loads when a hint first needs it (playback/tag_reader_module.h), so that starting the program
-// does not load and relocate the library.
+// program loads when a hint first needs it (playback/tag_reader_module.h), so that starting the
+// program does not load and relocate the library.
 class TagReader {
 public:
     virtual ~TagReader() = default;

@@ -4,8 +4,6 @@
 
 #include <fcntl.h>
 
-#include <cerrno>
-
 namespace playback {
 
 std::variant<FileSource, FailureReason> OpenFileSource(const std::filesystem::path& path) {
@@ -19,21 +17,7 @@ std::variant<FileSource, FailureReason> OpenFileSource(const std::filesystem::pa
     if (error == tag::TrailerError::NotARegularFile) {
         return FailureReason::NotAFile;
     }
-    if (error.category() != std::system_category()) {
-        return FailureReason::Unreadable;
-    }
-    switch (error.value()) {
-    case EISDIR:
-        return FailureReason::Folder;
-    case EACCES:
-    case EPERM:
-        return FailureReason::AccessDenied;
-    case ENXIO: // a socket, or a device with nothing behind it
-    case ENODEV:
-        return FailureReason::NotAFile;
-    default:
-        return FailureReason::Unreadable;
-    }
+    return FailureReasonFor(error);
 }
 
 } // namespace playback

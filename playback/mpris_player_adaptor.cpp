@@ -2,9 +2,9 @@
 
 #include "playback/player_component.h"
 #include "tag/trailer.h"
+#include "text/outside_text.h"
 
 #include <QDBusMessage>
-#include <QFile>
 #include <QUrl>
 
 #include <cmath>
@@ -13,17 +13,12 @@
 namespace playback {
 namespace {
 
-const QString ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 constexpr double MicrosecondsPerSecond = 1e6;
 
 // A tag field as the tag panel shows it.
 QString FieldText(const std::u16string& field) {
     const std::u16string_view shown = tag::ShownField(field);
     return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
-}
-
-QString NativeText(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
 } // namespace
@@ -150,7 +145,7 @@ void MprisPlayerAdaptor::ReadTrack() {
     url.clear();
     if (!file.empty()) {
         ++trackNumber;
-        url = QString::fromLatin1(QUrl::fromLocalFile(NativeText(file)).toEncoded(QUrl::FullyEncoded));
+        url = QString::fromLatin1(QUrl::fromLocalFile(text::DisplayText(file)).toEncoded(QUrl::FullyEncoded));
         if (const std::optional<tag::TagRecord> record = tag::ReadTrailer(file)) {
             title = FieldText(record->Title);
             artist = FieldText(record->Artist);
@@ -158,7 +153,7 @@ void MprisPlayerAdaptor::ReadTrack() {
         }
         // Without a title the sound menu shows the file's name.
         if (title.isEmpty()) {
-            title = NativeText(file.filename());
+            title = text::DisplayText(file.filename());
         }
     }
 }
@@ -184,8 +179,9 @@ void MprisPlayerAdaptor::TellChanges() {
     if (changed.isEmpty()) {
         return;
     }
-    QDBusMessage signal = QDBusMessage::createSignal(
-        ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(MprisObjectPath(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
     connection.send(signal);
 }

@@ -9,6 +9,12 @@ namespace playback {
 
 class PlayerComponent;
 
+// Where MPRIS2 puts a player's object on the bus: the service exports its adaptors there, and the
+// remote control's change signals come from there.
+inline QString MprisObjectPath() {
+    return QStringLiteral("/org/mpris/MediaPlayer2");
+}
+
 // org.mpris.MediaPlayer2.Player: the player's remote control. It asks the component what its own
 // controls ask, so that a pause from the sound menu shows on the play button, and tells the bus of
 // every change of status, track, volume and capabilities (PropertiesChanged). The position is read

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/program_name.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QStringList>
 
@@ -26,7 +28,7 @@ public:
     bool canQuit() const { return false; }
     bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
-    QString identity() const { return QStringLiteral("Reproductor MP3"); }
+    QString identity() const { return text::ProgramName(); }
     QString desktopEntry() const;
     // Nothing is opened from outside through the bus (OpenUri); files come from the window.
     QStringList supportedUriSchemes() const { return {}; }

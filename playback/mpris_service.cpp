@@ -14,7 +14,6 @@ namespace playback {
 namespace {
 
 const QString ServiceName = QStringLiteral("org.mpris.MediaPlayer2.reproductor_mp3");
-const QString ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
 // A session has its bus in the environment or at the runtime folder's well-known place. Without
 // either libdbus would start a bus of its own (autolaunch), which no desktop program would see.
@@ -70,7 +69,7 @@ void MprisService::Register() {
     auto* exported = new QObject(this);
     new MprisRootAdaptor(window, exported);
     new MprisPlayerAdaptor(player, connection, exported);
-    if (!connection.registerObject(ObjectPath, exported, QDBusConnection::ExportAdaptors)) {
+    if (!connection.registerObject(MprisObjectPath(), exported, QDBusConnection::ExportAdaptors)) {
         return;
     }
     for (const QString& candidate :

@@ -1,8 +1,8 @@
 #include "playback/playback_failure.h"
 
 #include "text/outside_text.h"
-
-#include <QFile>
+#include "text/program_name.h"
+#include "text/system_error_text.h"
 
 namespace playback {
 namespace {
@@ -41,14 +41,28 @@ QString ReasonFor(FailureReason reason) {
 
 } // namespace
 
+FailureReason FailureReasonFor(std::error_code openError) {
+    switch (text::FailureOf(openError)) {
+    case text::SystemFailure::IsAFolder:
+        return FailureReason::Folder;
+    case text::SystemFailure::NoPermission:
+        return FailureReason::AccessDenied;
+    case text::SystemFailure::NetworkGone:
+        return FailureReason::Unreachable;
+    case text::SystemFailure::DeviceGone: // a socket, or a device with nothing behind it
+        return FailureReason::NotAFile;
+    default:
+        return FailureReason::Unreadable;
+    }
+}
+
 QString FailureText(const std::filesystem::path& path, FailureReason reason) {
-    // decodeName keeps a name that is not valid UTF-8 readable instead of dropping it.
     return QStringLiteral("No se puede reproducir el archivo:\n%1\n\n%2")
-        .arg(text::Isolated(QFile::decodeName(QByteArray::fromStdString(path.native()))), ReasonFor(reason));
+        .arg(text::Isolated(text::DisplayText(path)), ReasonFor(reason));
 }
 
 QString FailureTitle() {
-    return QStringLiteral("Reproductor MP3");
+    return text::ProgramName();
 }
 
 } // namespace playback

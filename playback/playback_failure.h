@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <system_error>
 
 namespace playback {
 
@@ -20,6 +21,10 @@ enum class FailureReason {
     NoSoundOutput, // no sound server or device can be opened
     Other,
 };
+
+// Why a file the system would not open cannot be played: its folder, its permission, a network
+// location gone away, a device; Unreadable for the rest.
+FailureReason FailureReasonFor(std::error_code openError);
 
 // What the user is told when a file cannot be played: the file, then the reason in Spanish.
 QString FailureText(const std::filesystem::path& path, FailureReason reason);

@@ -590,15 +590,23 @@ std::optional<std::uint8_t> TrackNumber(const TagRecord& record) {
     return track;
 }
 
+namespace {
+
+// `text` without its trailing blanks (U+0020), which on disk cannot be told from the padding.
+std::u16string_view WithoutTrailingBlanks(std::u16string_view text) {
+    const std::size_t last = text.find_last_not_of(u' ');
+    return text.substr(0, last == std::u16string_view::npos ? 0 : last + 1);
+}
+
+} // namespace
+
 std::u16string_view ShownField(std::u16string_view field) {
-    const std::size_t last = field.find_last_not_of(u' ');
-    field = field.substr(0, last == std::u16string_view::npos ? 0 : last + 1);
+    field = WithoutTrailingBlanks(field);
     return field.substr(0, field.find(u'\0'));
 }
 
 bool CommentKeepsTrack(std::u16string_view comment) {
-    const std::size_t last = comment.find_last_not_of(u' ');
-    comment = comment.substr(0, last == std::u16string_view::npos ? 0 : last + 1);
+    comment = WithoutTrailingBlanks(comment);
     std::size_t count = 0;
     for (std::size_t i = 0; i < comment.size() && count <= TrackCommentWidth; ++count)
         NextCodePoint(comment, i);

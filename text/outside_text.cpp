@@ -1,5 +1,6 @@
 #include "text/outside_text.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -15,6 +16,10 @@ bool OpensIsolate(QChar c) {
 }
 
 } // namespace
+
+QString DisplayText(const std::filesystem::path& native) {
+    return QFile::decodeName(QByteArray::fromStdString(native.native()));
+}
 
 QString Isolated(const QString& outside) {
     // A U+2069 with no isolate of its own to close would close ours: each gets one to close, put

@@ -6,6 +6,7 @@
 #include "playback/mpris_service.h"
 #include "playback/playback_failure.h"
 #include "playback/playback_panel.h"
+#include "text/program_name.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/drive_list.h"
 #include "ui/browser/file_list.h"
@@ -72,7 +73,7 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
         };
 
     setObjectName(QStringLiteral("frmMP3Player"));
-    setWindowTitle(QStringLiteral("Reproductor MP3"));
+    setWindowTitle(text::ProgramName());
     setWindowIcon(ui::ProgramIcon());
     ui::InsertFontStandIns();
     // Before any control exists: Qt picks a control's accessible interface once, when first asked.

@@ -46,9 +46,12 @@ class TagFieldHints;
 // holds the drive, folder and file lists (Drive1, Dir1, File1), the folder listing and the paths
 // handed in from outside; ui/tag_panel/ what the tag panel tells beside its boxes (warning signs,
 // change tints, tooltips: ui/tag_panel/tag_field_hints.h), the standard genre names, the ID3v2
-// notice, the save failures and the TagLib module. ui/ itself keeps the window, the About box,
-// the dialogs, fonts, icon, key guard, frame style, what screen readers hear, and the system
-// error texts both panels' failures share.
+// notice and the save failures. ui/ itself keeps the window, the About box, the dialogs, fonts,
+// icon, key guard, frame style and what screen readers hear. What the panels and the player
+// word alike is in text/: a path as text, the program's name, and the errno table every
+// failure's reason is worded on (text/system_error_text.h). The TagLib module behind the standard
+// genre names and the ID3v2 notice is loaded through playback/tag_reader_module.h: the program's
+// two modules and their loader live together in playback/.
 // CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
 class frmMP3Player : public QMainWindow {

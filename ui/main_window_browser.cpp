@@ -27,5 +27,5 @@ void frmMP3Player::Dir1_OpenFailed(const std::filesystem::path& folder, std::err
     seams_.dialogs->ShowCritical(
         this, QStringLiteral("Carpeta no disponible"),
         QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
-            .arg(text::Isolated(ui::DisplayText(folder)), ui::FolderFailureReason(error)));
+            .arg(text::Isolated(text::DisplayText(folder)), ui::FolderFailureReason(error)));
 }

@@ -44,7 +44,7 @@ void frmMP3Player::ShowCommandLinePath(const std::string& argument) {
         return;
     }
     if (const std::optional<QString> problem = ShowPath(*path))
-        ShowPathFailureLater(ui::DisplayText(*path), *problem);
+        ShowPathFailureLater(text::DisplayText(*path), *problem);
 }
 
 void frmMP3Player::AcceptPathDrops() {
@@ -68,7 +68,7 @@ void frmMP3Player::Form_DragDrop(const QMimeData& dropped) {
     if (!path)
         return;
     if (const std::optional<QString> problem = ShowPath(*path))
-        ShowPathFailureLater(ui::DisplayText(*path), *problem);
+        ShowPathFailureLater(text::DisplayText(*path), *problem);
 }
 
 std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {

@@ -10,7 +10,6 @@
 #include "ui/browser/compose_selected_path.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/file_list.h"
-#include "ui/browser/folder_listing.h"
 #include "ui/tag_panel/id3v2_notice.h"
 #include "ui/tag_panel/save_failure_text.h"
 #include "ui/tag_panel/tag_field_hints.h"
@@ -22,6 +21,11 @@
 #include <algorithm>
 
 namespace {
+
+// The title of the boxes that say why a save did not happen.
+QString SaveFailureTitle() {
+    return QStringLiteral("MP3 Tag Error");
+}
 
 QString FieldText(std::u16string_view field) {
     const std::u16string_view shown = tag::ShownField(field);
@@ -78,7 +82,7 @@ void frmMP3Player::File1_Click() {
 
 void frmMP3Player::CmdWriteTag_Click() {
     if (state_.PlayerOpen) {
-        seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"),
+        seams_.dialogs->ShowCritical(this, SaveFailureTitle(),
                                      QStringLiteral("No puedes guardar en un archivo ya abierto."));
         return;
     }
@@ -119,10 +123,10 @@ void frmMP3Player::CmdWriteTag_Click() {
 
 void frmMP3Player::ShowSaveFailure(const QString& reason, const QString& more) {
     QString message = QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
-                          .arg(text::Isolated(ui::DisplayText(state_.CurrentPath)), reason);
+                          .arg(text::Isolated(text::DisplayText(state_.CurrentPath)), reason);
     if (!more.isEmpty())
         message += QLatin1Char(' ') + more;
-    seams_.dialogs->ShowCritical(this, QStringLiteral("MP3 Tag Error"), message);
+    seams_.dialogs->ShowCritical(this, SaveFailureTitle(), message);
 }
 
 void frmMP3Player::CheckChosenStillListed() {
@@ -145,6 +149,6 @@ void frmMP3Player::CheckChosenStillListed() {
         QStringLiteral("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el nombre. Los "
                        "cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no la escribirá en "
                        "ningún otro archivo.")
-            .arg(text::Isolated(ui::DisplayText(chosen_->path.filename())));
+            .arg(text::Isolated(text::DisplayText(chosen_->path.filename())));
     ShowStatus(Label8, QStringLiteral("El archivo ya no está"), notice);
 }

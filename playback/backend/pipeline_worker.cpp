@@ -23,25 +23,12 @@ constexpr guint PlayFlagAudio = 1U << 1;
 // While it plays, the streaming thread reads the position this often at most, on the buffers it
 // passes to the sink anyway: no thread wakes for it.
 constexpr auto SampleEvery = std::chrono::milliseconds(40);
-// Between two readings the position runs on with the steady clock, this far at most: a file whose
-// buffers are long still moves smoothly, and one that stalls stops within this.
-constexpr auto CoastAtMost = std::chrono::milliseconds(250);
 
 double VolumeFraction(int percent) {
     return std::clamp(percent, 0, 100) / 100.0;
 }
 
 } // namespace
-
-qint64 PlaybackClock::PositionAt(Time now) const {
-    if (!running || now <= anchorTime) {
-        return anchorPosition;
-    }
-    const auto coasted = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(now - anchorTime),
-                                  std::chrono::duration_cast<std::chrono::milliseconds>(CoastAtMost));
-    const qint64 position = anchorPosition + coasted.count();
-    return duration > 0 ? std::min(position, duration) : position;
-}
 
 std::shared_ptr<PipelineWorker> PipelineWorker::Start(Settings settings) {
     std::shared_ptr<PipelineWorker> worker(new PipelineWorker(std::move(settings)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/backend/event_sink.h"
+#include "playback/backend/playback_clock.h"
 #include "playback/file_source.h"
 #include "playback/player_back_end.h"
 
@@ -14,19 +15,6 @@
 #include <optional>
 
 namespace playback {
-
-// Where a pipeline is in its file, as the window reads it: the position read from the sink while
-// it plays, at most every 40 ms on the buffers it passes anyway, run on with the steady clock in
-// between, so that a read never asks GStreamer.
-struct PlaybackClock {
-    using Time = std::chrono::steady_clock::time_point;
-    qint64 duration = 0;       // ms; GStreamer's once it gives one, the estimate until then
-    qint64 anchorPosition = 0; // ms, read at anchorTime
-    Time anchorTime{};
-    bool running = false; // playing: the position runs on from the anchor
-
-    qint64 PositionAt(Time now) const;
-};
 
 // One file's playbin and the thread that owns it: every state change, seek and query of the
 // pipeline is made there, from commands queued to the thread's own GMainContext, where the

@@ -1,5 +1,7 @@
 #include "ui/browser/directory_list.h"
 
+#include "text/outside_text.h"
+
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
@@ -50,7 +52,7 @@ DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent), watcher_(th
 }
 
 QString DirectoryList::path() const {
-    return DisplayText(path_);
+    return text::DisplayText(path_);
 }
 
 bool DirectoryList::setNativePath(const std::filesystem::path& folder) {
@@ -83,7 +85,7 @@ void DirectoryList::show(const std::filesystem::path& folder, FolderContents con
     std::filesystem::path walked;
     for (const auto& part : folder) {
         walked /= part;
-        shown = AddFolderItem(shown, this, DisplayText(part), walked, openIcon);
+        shown = AddFolderItem(shown, this, text::DisplayText(part), walked, openIcon);
         if (walked == keptCurrent)
             current = shown;
     }
@@ -100,7 +102,7 @@ void DirectoryList::show(const std::filesystem::path& folder, FolderContents con
         scrollToItem(shown);
 
     // The watcher drops a folder that is removed; one made again under the same name is watched anew.
-    if (const QStringList watched{DisplayText(folder)}; watcher_.directories() != watched) {
+    if (const QStringList watched{text::DisplayText(folder)}; watcher_.directories() != watched) {
         if (!watcher_.directories().isEmpty())
             watcher_.removePaths(watcher_.directories());
         watcher_.addPaths(watched);

@@ -1,6 +1,6 @@
 #include "ui/browser/drive_list.h"
 
-#include "ui/browser/folder_listing.h"
+#include "text/outside_text.h"
 
 #include <QSignalBlocker>
 
@@ -31,12 +31,13 @@ void DriveList::setPlaces(std::vector<Place> places) {
 }
 
 QString DriveList::drive() const {
-    return currentIndex() < 0 ? QString() : DisplayText(currentTop());
+    return currentIndex() < 0 ? QString() : text::DisplayText(currentTop());
 }
 
 void DriveList::setDrive(const QString& top) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [&](const Entry& entry) { return DisplayText(entry.place.top) == top; });
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        return text::DisplayText(entry.place.top) == top;
+    });
     if (it != entries_.end())
         setCurrentIndex(static_cast<int>(it - entries_.begin()));
 }

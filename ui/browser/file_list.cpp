@@ -61,7 +61,7 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListMode
 }
 
 QString FileList::path() const {
-    return DisplayText(nativePath());
+    return text::DisplayText(nativePath());
 }
 
 const std::filesystem::path& FileList::nativePath() const {

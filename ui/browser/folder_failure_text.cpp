@@ -1,34 +1,28 @@
 #include "ui/browser/folder_failure_text.h"
 
-#include "ui/system_error_text.h"
-
-#include <cerrno>
+#include "text/system_error_text.h"
 
 namespace ui {
 
 QString FolderFailureReason(std::error_code error) {
-    switch (SystemErrorValue(error).value_or(0)) {
-    case EACCES:
-    case EPERM:
+    using text::SystemFailure;
+    switch (text::FailureOf(error)) {
+    case SystemFailure::NoPermission:
         return QStringLiteral("no tiene permiso");
-    case ENOENT:
+    case SystemFailure::Missing:
         return QStringLiteral("la carpeta ya no existe");
-    case ENOTDIR:
+    case SystemFailure::NotAFolder:
         return QStringLiteral("ya no es una carpeta");
-    case EIO:
+    case SystemFailure::DiskError:
         return QStringLiteral("error de lectura del disco");
-    case ELOOP:
+    case SystemFailure::LinkLoop:
         return QStringLiteral("sus enlaces forman un ciclo");
-    case ENAMETOOLONG:
+    case SystemFailure::NameTooLong:
         return QStringLiteral("su ruta es demasiado larga");
-    case ESTALE:
-    case ENOTCONN:
-    case ETIMEDOUT:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
+    case SystemFailure::NetworkGone:
         return QStringLiteral("la carpeta de red ya no está disponible");
     default:
-        return SystemErrorText(error);
+        return text::SystemErrorText(error);
     }
 }
 

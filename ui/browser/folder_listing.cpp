@@ -1,8 +1,7 @@
 #include "ui/browser/folder_listing.h"
 
+#include "text/outside_text.h"
 #include "ui/browser/natural_order.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -54,10 +53,6 @@ bool HasMp3Extension(const std::string& name) {
         [](char wanted, char c) { return wanted == (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
 }
 
-QString DisplayText(const fs::path& native) {
-    return QFile::decodeName(QByteArray::fromStdString(native.native()));
-}
-
 std::optional<FolderContents> ReadFolder(const fs::path& folder, std::error_code& error) {
     error.clear();
     fs::directory_iterator it(folder, error);
@@ -77,7 +72,7 @@ std::optional<FolderContents> ReadFolder(const fs::path& folder, std::error_code
             kind = &contents.mp3Files;
         if (!kind)
             continue;
-        QString text = DisplayText(native);
+        QString text = text::DisplayText(native);
         kind->push_back({std::move(native), std::move(text)});
     }
     if (error)

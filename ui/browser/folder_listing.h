@@ -40,7 +40,4 @@ bool IsHidden(const std::string& name);
 // "/" stays as it is; any other path loses a trailing separator and "." or ".." steps.
 std::filesystem::path Normalized(const std::filesystem::path& path);
 
-// Text for a native name; bytes that are not valid UTF-8 show as replacement characters.
-QString DisplayText(const std::filesystem::path& native);
-
 } // namespace ui

@@ -1,14 +1,12 @@
 #include "ui/browser/outside_path.h"
 
+#include "text/system_error_text.h"
 #include "ui/browser/folder_failure_text.h"
 #include "ui/browser/folder_listing.h"
-#include "ui/system_error_text.h"
 
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
-
-#include <cerrno>
 
 namespace ui {
 
@@ -61,12 +59,12 @@ std::optional<fs::path> DroppedPath(const QMimeData& data) {
 }
 
 QString OutsidePathFailureReason(std::error_code error) {
-    switch (SystemErrorValue(error).value_or(0)) {
-    case ENOENT:
-    case ENOTDIR:
+    using text::SystemFailure;
+    switch (text::FailureOf(error)) {
+    case SystemFailure::Missing:
+    case SystemFailure::NotAFolder:
         return QStringLiteral("no existe");
-    case EACCES:
-    case EPERM:
+    case SystemFailure::NoPermission:
         return QStringLiteral("no tiene permiso para leerlo");
     default:
         return FolderFailureReason(error);

@@ -1,9 +1,9 @@
 #include "ui/tag_panel/id3v2_notice.h"
 
+#include "playback/tag_reader_module.h"
 #include "tag/file_access.h"
 #include "tag/mp3_format.h"
 #include "text/outside_text.h"
-#include "ui/tag_panel/tag_reader_module.h"
 
 #include <QByteArray>
 
@@ -47,7 +47,7 @@ std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) 
 
     Id3v2Summary summary;
     summary.version = header->version;
-    if (const TagReader* reader = LoadedTagReader()) {
+    if (const playback::TagReader* reader = playback::LoadedTagReader()) {
         QByteArray data(static_cast<qsizetype>(std::min<std::uint64_t>(header->tagSize, MostRead)), '\0');
         data.resize(
             static_cast<qsizetype>(ReadAt(fd.get(), data.data(), static_cast<std::size_t>(data.size()), 0)));

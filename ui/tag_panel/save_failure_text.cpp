@@ -2,14 +2,12 @@
 
 #include "tag/trailer.h"
 #include "text/outside_text.h"
-#include "ui/system_error_text.h"
+#include "text/system_error_text.h"
 
 #include <QStringList>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace ui {
 
@@ -24,58 +22,49 @@ QString SaveFailureReason(std::error_code error) {
     if (error == tag::TrailerError::FileInUse)
         return QStringLiteral("otro programa está escribiendo en el archivo; vuelva a intentarlo cuando "
                               "termine");
-    // The errno values a save can meet, from opening the file to flushing it.
-    switch (SystemErrorValue(error).value_or(0)) {
-    case ENOENT:
+    // The system errors a save can meet, from opening the file to flushing it.
+    using text::SystemFailure;
+    switch (text::FailureOf(error)) {
+    case SystemFailure::Missing:
         return QStringLiteral("el archivo ya no existe");
-    case ENOTDIR:
+    case SystemFailure::NotAFolder:
         return QStringLiteral("la carpeta del archivo ya no existe");
-    case EACCES:
-    case EPERM:
+    case SystemFailure::NoPermission:
         return QStringLiteral("no tiene permiso para modificar el archivo");
-    case EROFS:
+    case SystemFailure::ReadOnly:
         return QStringLiteral("el disco es de solo lectura");
-    case EISDIR:
+    case SystemFailure::IsAFolder:
         return QStringLiteral("es una carpeta, no un archivo");
-    case ENOSPC:
-    case EDQUOT:
+    case SystemFailure::DiskFull:
         return QStringLiteral("el disco está lleno");
-    case EFBIG:
-    case EOVERFLOW:
+    case SystemFailure::TooLarge:
         return QStringLiteral("el archivo es demasiado grande");
-    case ETXTBSY:
-    case EBUSY:
+    case SystemFailure::InUse:
         return QStringLiteral("el archivo está en uso");
-    case EAGAIN: // also EWOULDBLOCK: another program holds a lease or lock on the file
+    case SystemFailure::Locked:
         return QStringLiteral("otro programa tiene el archivo bloqueado");
-    case EIO:
+    case SystemFailure::DiskError:
         return QStringLiteral("error de lectura o escritura en el disco");
-    case ELOOP:
+    case SystemFailure::LinkLoop:
         return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
-    case ENAMETOOLONG:
+    case SystemFailure::NameTooLong:
         return QStringLiteral("el nombre o la ruta del archivo es demasiado largo");
-    case ESTALE:
-    case ENOTCONN:
-    case ETIMEDOUT:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
+    case SystemFailure::NetworkGone:
         return QStringLiteral("el archivo de red ya no está disponible");
-    case EINVAL:
-    case EOPNOTSUPP:
+    case SystemFailure::NotSupported:
         return QStringLiteral("el sistema de archivos no admite esta operación");
-    case EINTR:
+    case SystemFailure::Interrupted:
         return QStringLiteral("la operación fue interrumpida");
     default:
-        return SystemErrorText(error);
+        return text::SystemErrorText(error);
     }
 }
 
 namespace {
 
 QString WhatToDo(std::error_code error, const std::filesystem::path& path) {
-    switch (SystemErrorValue(error).value_or(0)) {
-    case EACCES:
-    case EPERM: {
+    switch (text::FailureOf(error)) {
+    case text::SystemFailure::NoPermission: {
         struct stat info {};
         if (::stat(path.c_str(), &info) == 0 && info.st_uid != ::geteuid())
             return QStringLiteral(
@@ -84,7 +73,7 @@ QString WhatToDo(std::error_code error, const std::filesystem::path& path) {
         return QStringLiteral("Quite la protección contra escritura del archivo (en sus propiedades, "
                               "«Permisos») y vuelva a intentarlo.");
     }
-    case EROFS:
+    case text::SystemFailure::ReadOnly:
         return QStringLiteral(
             "Si es una tarjeta o una memoria con el seguro contra escritura puesto, quítelo y "
             "vuelva a intentarlo; si no, copie el archivo a un disco en el que se pueda "

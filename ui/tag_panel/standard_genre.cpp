@@ -1,6 +1,6 @@
 #include "ui/tag_panel/standard_genre.h"
 
-#include "ui/tag_panel/tag_reader_module.h"
+#include "playback/tag_reader_module.h"
 
 namespace ui {
 
@@ -9,12 +9,12 @@ QString StandardGenreName(int byte) {
         return QStringLiteral("sin género");
     if (byte < 0 || byte > 255)
         return QString();
-    const TagReader* reader = LoadedTagReader();
+    const playback::TagReader* reader = playback::LoadedTagReader();
     return reader ? reader->StandardGenreName(byte) : QString();
 }
 
 bool StandardGenreNamesKnown() {
-    return LoadedTagReader() != nullptr;
+    return playback::LoadedTagReader() != nullptr;
 }
 
 } // namespace ui

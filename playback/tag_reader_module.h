@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/tag_panel/tag_reader.h"
+#include "playback/tag_reader.h"
 
 #include <QStringList>
 
-namespace ui {
+namespace playback {
 
 // Where the TagLib module is looked for, in order: beside the program, in the program's installed
 // library folder, then in the build tree that built this library.
@@ -14,4 +14,4 @@ QStringList TagReaderModuleLocations();
 // when no module loads (the hints then leave out what only TagLib can tell).
 const TagReader* LoadedTagReader();
 
-} // namespace ui
+} // namespace playback

@@ -1,4 +1,4 @@
-#include "ui/tag_panel/tag_reader.h"
+#include "playback/tag_reader.h"
 
 #include <id3v1genres.h>
 #include <id3v2tag.h>
@@ -7,13 +7,13 @@
 
 #include <QObject>
 
-namespace ui {
+namespace playback {
 
 // The module's root object: TagLib's answers for the tag panel's hints.
 class TagLibReader final : public QObject, public TagReader {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID UiTagReader_iid)
-    Q_INTERFACES(ui::TagReader)
+    Q_PLUGIN_METADATA(IID PlaybackTagReader_iid)
+    Q_INTERFACES(playback::TagReader)
 public:
     QString StandardGenreName(int byte) const override {
         return QString::fromStdWString(TagLib::ID3v1::genre(byte).toWString());
@@ -29,6 +29,6 @@ public:
     }
 };
 
-} // namespace ui
+} // namespace playback
 
 #include "tag_reader_plugin.moc"

@@ -4,11 +4,11 @@
 #include <QString>
 #include <QtPlugin>
 
-namespace ui {
+namespace playback {
 
 // What the tag panel's hints read with TagLib. TagLib lives in a module of its own that the
-// program loads when a hint first needs it (ui/tag_reader_module.h), so that starting the program
-// does not load and relocate the library.
+// program loads when a hint first needs it (playback/tag_reader_module.h), so that starting the
+// program does not load and relocate the library.
 class TagReader {
 public:
     virtual ~TagReader() = default;
@@ -19,7 +19,7 @@ public:
     virtual QString Id3v2Title(const QByteArray& tag) const = 0;
 };
 
-} // namespace ui
+} // namespace playback
 
-#define UiTagReader_iid "io.github.dorsk.ReproductorMP3.TagReader/1"
-Q_DECLARE_INTERFACE(ui::TagReader, UiTagReader_iid)
+#define PlaybackTagReader_iid "io.github.dorsk.ReproductorMP3.TagReader/1"
+Q_DECLARE_INTERFACE(playback::TagReader, PlaybackTagReader_iid)

@@ -167,7 +167,7 @@ void OpenPathTest::commandLineShowsPath() {
     places->setCurrentIndex(1);
     QCOMPARE(h.find<ui::DirectoryList>("Dir1")->nativePath(), fs::path("/"));
 
-    h.window->ShowCommandLinePath(argument.toStdString());
+    h.window->ShowHandedPath(argument.toStdString(), frmMP3Player::HandedPath::Show);
     const Shown shown = Showing(h);
     QCOMPARE(shown.place, 0); // the home folder holds it
     QCOMPARE(shown.folder, expectedFolder);
@@ -228,7 +228,7 @@ void OpenPathTest::commandLinePathNotShown() {
     Harness h;
     QVERIFY(h.exposed);
     const Shown before = Showing(h);
-    h.window->ShowCommandLinePath(argument.toStdString());
+    h.window->ShowHandedPath(argument.toStdString(), frmMP3Player::HandedPath::Show);
     // The window is as it starts; the box comes once it is up.
     const Shown after = Showing(h);
     QCOMPARE(after.place, before.place);
@@ -245,7 +245,7 @@ void OpenPathTest::commandLinePathNotShown() {
 void OpenPathTest::hiddenFileShowsItsFolder() {
     Harness h;
     QVERIFY(h.exposed);
-    h.window->ShowCommandLinePath((music() / ".oculto.mp3").native());
+    h.window->ShowHandedPath((music() / ".oculto.mp3").native(), frmMP3Player::HandedPath::Show);
     QCOMPARE(Showing(h).folder, music());
     QCOMPARE(Showing(h).file, QString());
     QTRY_COMPARE(h.dialogs->shown.size(), std::size_t(1));

@@ -43,6 +43,8 @@ public:
     // The controls now show the file as it is on disk (just loaded, or just saved); `trailer` is
     // what it holds (nullopt: no tag). Changes are counted from here.
     void MatchFile(const std::optional<tag::TagRecord>& trailer);
+    // Whether a box or the genre differs from the file as read: what the tints show.
+    bool HasChanges() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

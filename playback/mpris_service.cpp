@@ -23,6 +23,16 @@ MprisService::MprisService(PlayerComponent& component, QWidget& playerWindow, QO
     window.installEventFilter(this);
 }
 
+void MprisService::Serve(WindowRequests windowRequests) {
+    requests = std::move(windowRequests);
+}
+
+void MprisService::ChosenFileChanged() {
+    if (playerAdaptor) {
+        playerAdaptor->TellChanges();
+    }
+}
+
 MprisService::~MprisService() {
     if (!connectionName.isEmpty()) {
         QDBusConnection::disconnectFromBus(connectionName); // the bus frees the name with it
@@ -59,7 +69,7 @@ void MprisService::Register() {
     connectionName = name;
     auto* exported = new QObject(this);
     new MprisRootAdaptor(window, exported);
-    new MprisPlayerAdaptor(player, connection, exported);
+    playerAdaptor = new MprisPlayerAdaptor(player, requests, connection, exported);
     if (!connection.registerObject(ObjectPath, exported, QDBusConnection::ExportAdaptors)) {
         return;
     }

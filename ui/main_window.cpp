@@ -207,7 +207,13 @@ void frmMP3Player::ConnectHandlers() {
         *MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
         {state_.CurrentPath, state_.PlayerOpen, state_.Minutes, state_.Seconds}, this);
     // Media keys and the desktop's sound menu reach the player through its remote control.
-    new playback::MprisService(*MediaPlayer1, *this, this);
+    mpris_ = new playback::MprisService(*MediaPlayer1, *this, this);
+    mpris_->Serve({[this](const QString& uri) { return OpenRemoteUri(uri); },
+                   [this] { return !state_.CurrentPath.empty(); },
+                   [this] {
+                       playbackPanel_->OpenAndPlayCurrentPath();
+                   }});
+    connect(File1, &ui::FileList::fileClicked, mpris_, &playback::MprisService::ChosenFileChanged);
 }
 
 void frmMP3Player::PlaceAtScreenCentre() {

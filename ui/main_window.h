@@ -19,6 +19,7 @@ class QPushButton;
 class QTimer;
 
 namespace playback {
+class MprisService;
 class PlaybackPanel;
 class PlayerComponent;
 } // namespace playback
@@ -94,6 +95,9 @@ private:
     std::optional<QString> ShowPath(const std::filesystem::path& path);
     void ShowPathFailureLater(const QString& shownPath, const QString& reason);
     bool MayDiscardTagEdits(const std::filesystem::path& next);
+    // The remote control's OpenUri: an MP3 file's URI is shown and played once the call is
+    // answered; why not, otherwise.
+    std::optional<QString> OpenRemoteUri(const QString& uri);
 
     void Drive1_Change();
     void Dir1_Change();
@@ -117,6 +121,7 @@ private:
     playback::PlayerComponent* MediaPlayer1 = nullptr;
     QTimer* Timer1 = nullptr;
     playback::PlaybackPanel* playbackPanel_ = nullptr;
+    playback::MprisService* mpris_ = nullptr;
 
     QLabel* Label8 = nullptr;
     QLineEdit* txtTitle = nullptr;

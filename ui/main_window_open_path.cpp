@@ -4,6 +4,7 @@
 
 #include "ui/main_window.h"
 
+#include "playback/mpris_service.h"
 #include "playback/playback_panel.h"
 #include "tag/file_access.h"
 #include "text/outside_text.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include <fcntl.h>
 
@@ -56,6 +58,22 @@ void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
     }
     if (isFile && how == HandedPath::Play)
         playbackPanel_->OpenAndPlayCurrentPath();
+}
+
+std::optional<QString> frmMP3Player::OpenRemoteUri(const QString& uri) {
+    const std::optional<fs::path> path = ui::PathFromUrl(QUrl(uri));
+    if (!path)
+        return QStringLiteral("No es un archivo de este equipo");
+    std::error_code error;
+    const fs::file_status status = fs::status(*path, error);
+    if (error)
+        return QStringLiteral("No se puede abrir: %1").arg(ui::OutsidePathFailureReason(error));
+    if (!fs::is_regular_file(status) || !ui::HasMp3Extension(path->filename().native()))
+        return QStringLiteral("No es un archivo MP3");
+    QMetaObject::invokeMethod(
+        this, [this, argument = uri.toStdString()] { ShowHandedPath(argument, HandedPath::Play); },
+        Qt::QueuedConnection);
+    return std::nullopt;
 }
 
 bool frmMP3Player::MayDiscardTagEdits(const fs::path& next) {
@@ -125,6 +143,7 @@ std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {
                    : QStringLiteral("la lista de archivos de su carpeta no lo muestra");
     }
     File1_Click();
+    mpris_->ChosenFileChanged();
     return std::nullopt;
 }
 

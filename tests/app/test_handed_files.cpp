@@ -96,6 +96,7 @@ private slots:
     void remotePlayOpensTheChosenFile();
     void firstStartWithAFilePlaysIt();
     void noSessionBusTwoWindows();
+    void noAnswerOwnWindow();
 
 private:
     QDBusMessage CallApplication(const QString& method, const QVariantList& arguments);
@@ -342,7 +343,7 @@ void HandedFilesTest::noSessionBusTwoWindows() {
     QProcess first, second;
     for (QProcess* program : {&first, &second}) {
         program->setProcessEnvironment(environment);
-        program->start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(song_.native())});
+        program->start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(music_.native())});
         QVERIFY(program->waitForStarted());
     }
     // Still running well past the second a hand-over takes.
@@ -352,6 +353,20 @@ void HandedFilesTest::noSessionBusTwoWindows() {
         program->kill();
         program->waitForFinished();
     }
+}
+
+// The running copy is stuck: this thread answers nothing while it waits.
+void HandedFilesTest::noAnswerOwnWindow() {
+    Running running;
+    QVERIFY(running.h.exposed);
+    instance_.Serve(*running.h.window);
+    QProcess second;
+    second.setProcessEnvironment(OffscreenEnvironment());
+    second.start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(music_.native())});
+    QVERIFY(second.waitForStarted());
+    QVERIFY(!second.waitForFinished(2500));
+    second.kill();
+    second.waitForFinished();
 }
 
 QTEST_MAIN(HandedFilesTest)

@@ -2,11 +2,11 @@
 
 #include "app/application_adaptor.h"
 #include "playback/desktop_session.h"
+#include "ui/browser/outside_path.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QRegularExpression>
 
 #include <filesystem>
 
@@ -58,11 +58,8 @@ QString ApplicationObjectPath(const QString& appId) {
 }
 
 QString ArgumentAsUri(const std::string& argument) {
-    // Only a scheme followed by "//" makes a URI, as the window reads its arguments.
-    static const QRegularExpression UriStart(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    const QString text = QString::fromUtf8(argument);
-    if (UriStart.match(text).hasMatch())
-        return text;
+    if (ui::IsUriArgument(argument))
+        return QString::fromUtf8(argument);
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
     // ".." stays for the running copy to resolve through the file system, as it does its own.

@@ -20,14 +20,16 @@ PlaybackPanel::PlaybackPanel(PlayerComponent& player, QPushButton& openButton, Q
 
 void PlaybackPanel::CmdOpen_Click() {
     // PlayerOpen is left to the component's notification.
-    const bool opening = !state.PlayerOpen;
-    if (opening) {
+    if (!state.PlayerOpen) {
         MediaPlayer1.SetFileName(state.CurrentPath);
         MediaPlayer1.SetAutoStart(false);
+        CmdOpen.setText(QStringLiteral("Close"));
+        CmdOpen.setAccessibleName(QStringLiteral("Cerrar")); // the caption is English; readers speak Spanish
     } else {
         MediaPlayer1.SetFileName({});
+        CmdOpen.setText(QStringLiteral("Open"));
+        CmdOpen.setAccessibleName(QStringLiteral("Abrir"));
     }
-    ShowButtonFor(opening);
 }
 
 void PlaybackPanel::OpenAndPlayCurrentPath() {
@@ -37,13 +39,8 @@ void PlaybackPanel::OpenAndPlayCurrentPath() {
     // The flag is read when the open completes; set first, it holds whatever the component does.
     MediaPlayer1.SetAutoStart(true);
     MediaPlayer1.SetFileName(state.CurrentPath);
-    ShowButtonFor(true);
-}
-
-void PlaybackPanel::ShowButtonFor(bool opening) {
-    CmdOpen.setText(opening ? QStringLiteral("Close") : QStringLiteral("Open"));
-    // The caption is English; readers speak Spanish.
-    CmdOpen.setAccessibleName(opening ? QStringLiteral("Cerrar") : QStringLiteral("Abrir"));
+    CmdOpen.setText(QStringLiteral("Close"));
+    CmdOpen.setAccessibleName(QStringLiteral("Cerrar"));
 }
 
 void PlaybackPanel::Timer1_Timer() {

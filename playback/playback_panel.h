@@ -39,8 +39,6 @@ public:
     void MediaPlayer1_OpenStateChange(int previousState, int newState);
 
 private:
-    void ShowButtonFor(bool opening);
-
     PlayerComponent& MediaPlayer1;
     QPushButton& CmdOpen;
     QLabel& lbTotalTime;

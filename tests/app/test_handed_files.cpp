@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -331,6 +332,8 @@ void HandedFilesTest::firstStartWithAFilePlaysIt() {
     running.h.window->ShowHandedPath(song_.native(), frmMP3Player::HandedPath::Play);
     QCOMPARE(running.file(), QStringLiteral("canción.mp3"));
     QVERIFY(running.played(song_));
+    // As after Abrir: the button closes it.
+    QCOMPARE(running.h.find<QPushButton>("CmdOpen")->text(), QStringLiteral("Close"));
 }
 
 // Without a session bus each start has its window, as before there was one copy per session.

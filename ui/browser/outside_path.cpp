@@ -40,12 +40,14 @@ fs::path Resolved(const fs::path& absolute) {
 
 } // namespace
 
-std::optional<fs::path> PathFromArgument(const std::string& argument) {
-    // Only a scheme followed by "//" makes a URI: "a:b.mp3" is a file name.
+bool IsUriArgument(const std::string& argument) {
     static const QRegularExpression UriStart(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    const QString text = QString::fromUtf8(argument);
-    if (UriStart.match(text).hasMatch())
-        return PathFromUrl(QUrl(text));
+    return UriStart.match(QString::fromUtf8(argument)).hasMatch();
+}
+
+std::optional<fs::path> PathFromArgument(const std::string& argument) {
+    if (IsUriArgument(argument))
+        return PathFromUrl(QUrl(QString::fromUtf8(argument)));
     if (argument.empty())
         return std::nullopt;
     std::error_code error;

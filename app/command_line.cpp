@@ -14,9 +14,11 @@ QString HelpText() {
         "\n"
         "Con un archivo MP3 o una carpeta (una ruta o un URI file://), la ventana los muestra como si\n"
         "se hubiera llegado a ellos por las listas: el archivo queda elegido, con su etiqueta a la\n"
-        "vista. Si se dan varios, se muestra el primero.\n"
+        "vista, y se reproduce. Si se dan varios, se muestra el primero. Si el programa ya está\n"
+        "abierto, es su ventana la que los muestra, y esta orden termina enseguida.\n"
         "\n"
         "Opciones:\n"
+        "  -e, --edit     Muestra el archivo sin reproducirlo, para editar su etiqueta.\n"
         "  -h, --help     Muestra esta ayuda y termina.\n"
         "  -v, --version  Muestra la versión del programa y termina.\n");
 }
@@ -33,8 +35,10 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption edit({QStringLiteral("e"), QStringLiteral("edit")}, QString());
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(edit);
     const bool parsed = parser.parse(arguments);
 
     if (parser.isSet(help))
@@ -68,6 +72,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     // The parser hands the paths back decoded; each is matched with its own argument, in order, to
     // keep the bytes.
     CommandLine line;
+    line.editOnly = parser.isSet(edit);
     const QStringList positional = parser.positionalArguments();
     qsizetype next = 0;
     for (int i = 1; i < argc && next < positional.size(); ++i) {

@@ -15,6 +15,7 @@ struct CommandLine {
     Action action = Action::ShowWindow;
     QString text;
     std::vector<std::string> paths; // each as its bytes: names that are not valid UTF-8 survive
+    bool editOnly = false;          // --edit: a file given is shown, not played
 };
 
 // Reads argv; argv[0] is the program. Any options of Qt's own must have been taken out already

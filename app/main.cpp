@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/session_instance.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -47,10 +48,17 @@ int main(int argc, char* argv[]) {
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtSpanish);
 
+    // A copy already running in this session takes the paths; this one has nothing more to do.
+    SessionInstance instance;
+    if (instance.Claim(line) == SessionInstance::Start::HandedOver)
+        return EXIT_SUCCESS;
+
     frmMP3Player window;
+    instance.Serve(window);
     // Started with several files the first is shown, before the first frame.
     if (!line.paths.empty())
-        window.ShowCommandLinePath(line.paths.front());
+        window.ShowHandedPath(line.paths.front(), line.editOnly ? frmMP3Player::HandedPath::Show
+                                                                : frmMP3Player::HandedPath::Play);
     window.show();
     return QApplication::exec();
 }

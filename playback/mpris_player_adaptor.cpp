@@ -1,5 +1,6 @@
 #include "playback/mpris_player_adaptor.h"
 
+#include "playback/mpris_service.h"
 #include "playback/player_component.h"
 #include "tag/trailer.h"
 #include "text/outside_text.h"
@@ -23,8 +24,10 @@ QString FieldText(const std::u16string& field) {
 
 } // namespace
 
-MprisPlayerAdaptor::MprisPlayerAdaptor(PlayerComponent& component, QDBusConnection bus, QObject* exported)
-    : QDBusAbstractAdaptor(exported), player(component), connection(std::move(bus)) {
+MprisPlayerAdaptor::MprisPlayerAdaptor(PlayerComponent& component, const WindowRequests& windowRequests,
+                                       QDBusConnection bus, QObject* exported)
+    : QDBusAbstractAdaptor(exported), player(component), requests(windowRequests),
+      connection(std::move(bus)) {
     connect(&player, &PlayerComponent::OpenStateChanged, this, &MprisPlayerAdaptor::Player_OpenStateChanged);
     connect(&player, &PlayerComponent::PlayingStateChanged, this, &MprisPlayerAdaptor::TellChanges);
     connect(&player, &PlayerComponent::VolumeChanged, this, &MprisPlayerAdaptor::TellChanges);
@@ -87,7 +90,16 @@ bool MprisPlayerAdaptor::fileOpen() const {
     return !player.OpenFileName().empty();
 }
 
+bool MprisPlayerAdaptor::canPlay() const {
+    return fileOpen() || (requests.fileChosen && requests.fileChosen());
+}
+
+// With nothing open, the file chosen in the window is opened and played, as a media key asks.
 void MprisPlayerAdaptor::Play() {
+    if (!fileOpen() && canPlay() && requests.playChosen) {
+        requests.playChosen();
+        return;
+    }
     player.Play();
 }
 
@@ -96,7 +108,27 @@ void MprisPlayerAdaptor::Pause() {
 }
 
 void MprisPlayerAdaptor::PlayPause() {
+    if (!fileOpen()) {
+        Play(); // the media keys' play button sends PlayPause
+        return;
+    }
     player.PlayPause();
+}
+
+// Only file:// URIs of MP3 files: any other is refused with an error, and nothing changes.
+void MprisPlayerAdaptor::OpenUri(const QString& Uri, const QDBusMessage& message) {
+    std::optional<QString> refusal;
+    if (QUrl(Uri).scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
+        refusal = QStringLiteral("Solo se abren URI file://");
+    } else if (!requests.openUri) {
+        refusal = QStringLiteral("No hay ventana que lo muestre");
+    } else {
+        refusal = requests.openUri(Uri);
+    }
+    if (refusal) {
+        message.setDelayedReply(true);
+        connection.send(message.createErrorReply(QDBusError::NotSupported, *refusal));
+    }
 }
 
 void MprisPlayerAdaptor::Stop() {
@@ -128,7 +160,7 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong P
 }
 
 MprisPlayerAdaptor::Shown MprisPlayerAdaptor::Current() const {
-    return {playbackStatus(), metadata(), volume(), fileOpen()};
+    return {playbackStatus(), metadata(), volume(), fileOpen(), canPlay()};
 }
 
 void MprisPlayerAdaptor::Player_OpenStateChanged() {
@@ -171,9 +203,12 @@ void MprisPlayerAdaptor::TellChanges() {
         changed.insert(QStringLiteral("Volume"), now.volume);
     }
     if (now.open != shown.open) {
-        for (const char* name : {"CanPlay", "CanPause", "CanSeek"}) {
+        for (const char* name : {"CanPause", "CanSeek"}) {
             changed.insert(QLatin1String(name), now.open);
         }
+    }
+    if (now.canPlay != shown.canPlay) {
+        changed.insert(QStringLiteral("CanPlay"), now.canPlay);
     }
     shown = now;
     if (changed.isEmpty()) {

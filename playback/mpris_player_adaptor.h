@@ -8,6 +8,7 @@
 namespace playback {
 
 class PlayerComponent;
+struct WindowRequests;
 
 // Where MPRIS2 puts a player's object on the bus: the service exports its adaptors there, and the
 // remote control's change signals come from there.
@@ -31,13 +32,15 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
     Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
-    Q_PROPERTY(bool CanPlay READ fileOpen)
+    Q_PROPERTY(bool CanPlay READ canPlay)
     Q_PROPERTY(bool CanPause READ fileOpen)
     Q_PROPERTY(bool CanSeek READ fileOpen)
     Q_PROPERTY(bool CanControl READ canControl)
 
 public:
-    MprisPlayerAdaptor(PlayerComponent& component, QDBusConnection bus, QObject* exported);
+    // `windowRequests` outlives the adaptor.
+    MprisPlayerAdaptor(PlayerComponent& component, const WindowRequests& windowRequests, QDBusConnection bus,
+                       QObject* exported);
 
     QString playbackStatus() const;
     double rate() const { return 1.0; }
@@ -49,7 +52,10 @@ public:
     bool canGoNext() const { return false; }
     bool canGoPrevious() const { return false; }
     bool fileOpen() const;
+    bool canPlay() const; // a file is open, or one is chosen in the window
     bool canControl() const { return true; }
+    // Tells the bus what changed since it last heard (PropertiesChanged).
+    void TellChanges();
 
 public slots:
     void Next() {}
@@ -60,7 +66,7 @@ public slots:
     void Stop();
     void Seek(qlonglong Offset);
     void SetPosition(const QDBusObjectPath& TrackId, qlonglong Position);
-    void OpenUri(const QString& Uri) { Q_UNUSED(Uri) } // no URI scheme is offered
+    void OpenUri(const QString& Uri, const QDBusMessage& message);
 
 signals:
     void Seeked(qlonglong Position); // microseconds, as the D-Bus interface names its arguments
@@ -72,13 +78,14 @@ private:
         QVariantMap metadata;
         double volume = 0.0;
         bool open = false;
+        bool canPlay = false;
     };
     Shown Current() const;
     void Player_OpenStateChanged();
     void ReadTrack();
-    void TellChanges();
 
     PlayerComponent& player;
+    const WindowRequests& requests;
     QDBusConnection connection;
     // The open file's track: its number in this run and what its ID3v1 tag names.
     quint64 trackNumber = 0;

@@ -1,7 +1,8 @@
 #include "playback/mpris_root_adaptor.h"
 
+#include "playback/desktop_session.h"
+
 #include <QGuiApplication>
-#include <QWidget>
 
 namespace playback {
 
@@ -14,12 +15,7 @@ QString MprisRootAdaptor::desktopEntry() const {
 }
 
 void MprisRootAdaptor::Raise() {
-    if (window.isMinimized()) {
-        window.showNormal();
-    }
-    window.show();
-    window.raise();
-    window.activateWindow();
+    RaiseWindow(window);
 }
 
 } // namespace playback

@@ -30,9 +30,11 @@ public:
     bool hasTrackList() const { return false; }
     QString identity() const { return text::ProgramName(); }
     QString desktopEntry() const;
-    // Nothing is opened from outside through the bus (OpenUri); files come from the window.
-    QStringList supportedUriSchemes() const { return {}; }
-    QStringList supportedMimeTypes() const { return {}; }
+    // What OpenUri takes: local MP3 files.
+    QStringList supportedUriSchemes() const { return {QStringLiteral("file")}; }
+    QStringList supportedMimeTypes() const {
+        return {QStringLiteral("audio/mpeg"), QStringLiteral("audio/x-mp3")};
+    }
 
 public slots:
     void Raise();

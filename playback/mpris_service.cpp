@@ -1,12 +1,12 @@
 #include "playback/mpris_service.h"
 
+#include "playback/desktop_session.h"
 #include "playback/mpris_player_adaptor.h"
 #include "playback/mpris_root_adaptor.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QEvent>
-#include <QFileInfo>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,21 +15,21 @@ namespace {
 
 const QString ServiceName = QStringLiteral("org.mpris.MediaPlayer2.reproductor_mp3");
 
-// A session has its bus in the environment or at the runtime folder's well-known place. Without
-// either libdbus would start a bus of its own (autolaunch), which no desktop program would see.
-bool SessionBusExists() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return true;
-    }
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
-}
-
 } // namespace
 
 MprisService::MprisService(PlayerComponent& component, QWidget& playerWindow, QObject* parent)
     : QObject(parent), player(component), window(playerWindow) {
     window.installEventFilter(this);
+}
+
+void MprisService::Serve(WindowRequests windowRequests) {
+    requests = std::move(windowRequests);
+}
+
+void MprisService::ChosenFileChanged() {
+    if (playerAdaptor) {
+        playerAdaptor->TellChanges();
+    }
 }
 
 MprisService::~MprisService() {
@@ -68,7 +68,7 @@ void MprisService::Register() {
     connectionName = name;
     auto* exported = new QObject(this);
     new MprisRootAdaptor(window, exported);
-    new MprisPlayerAdaptor(player, connection, exported);
+    playerAdaptor = new MprisPlayerAdaptor(player, requests, connection, exported);
     if (!connection.registerObject(MprisObjectPath(), exported, QDBusConnection::ExportAdaptors)) {
         return;
     }

@@ -3,11 +3,23 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 namespace playback {
 
 class PlayerComponent;
+
+// What the remote control asks of the window beyond its player; an empty member refuses.
+struct WindowRequests {
+    // Shows and plays the MP3 file that a file:// URI names; why it cannot, in Spanish, otherwise.
+    std::function<std::optional<QString>(const QString& uri)> openUri;
+    // Whether a file is chosen in the window, and opening and playing it.
+    std::function<bool()> fileChosen;
+    std::function<void()> playChosen;
+};
 
 // The player on the session bus under MPRIS2, so that media keys, the desktop's sound menu and
 // playerctl drive it as they drive any player: org.mpris.MediaPlayer2.reproductor_mp3, or with
@@ -22,6 +34,11 @@ public:
 
     QString BusName() const { return busName; } // empty until registered
 
+    // What OpenUri, and Play with nothing open, ask of the window; given before it is shown.
+    void Serve(WindowRequests windowRequests);
+    // The window's chosen file changed: CanPlay may have too.
+    void ChosenFileChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -29,6 +46,8 @@ private:
     void Register();
 
     PlayerComponent& player;
+    WindowRequests requests;
+    class MprisPlayerAdaptor* playerAdaptor = nullptr;
     QWidget& window;
     QString connectionName; // a connection of its own, closed with the service
     QString busName;

@@ -32,6 +32,17 @@ void PlaybackPanel::CmdOpen_Click() {
     }
 }
 
+void PlaybackPanel::OpenAndPlayCurrentPath() {
+    if (state.PlayerOpen) {
+        MediaPlayer1.SetFileName({});
+    }
+    // The flag is read when the open completes; set first, it holds whatever the component does.
+    MediaPlayer1.SetAutoStart(true);
+    MediaPlayer1.SetFileName(state.CurrentPath);
+    CmdOpen.setText(QStringLiteral("Close"));
+    CmdOpen.setAccessibleName(QStringLiteral("Cerrar"));
+}
+
 void PlaybackPanel::Timer1_Timer() {
     const ClockReading reading = ClockText(MediaPlayer1.PositionSeconds());
     state.Minutes = reading.Minutes;

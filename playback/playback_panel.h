@@ -33,6 +33,9 @@ public:
 
     void CmdOpen_Click();
     void Timer1_Timer();
+    // A file handed to the program from outside (or asked for by the remote control): the file
+    // open in the player, if any, is closed, then CurrentPath is opened and plays at once.
+    void OpenAndPlayCurrentPath();
     void MediaPlayer1_OpenStateChange(int previousState, int newState);
 
 private:

@@ -206,11 +206,17 @@ void frmMP3Player::ConnectHandlers() {
     tagHints_ = new ui::TagFieldHints(
         {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode, Combo1}, this);
     // CmdOpen, Timer1 and the component's open-state notification are answered by the playback panel.
-    new playback::PlaybackPanel(*MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
-                                {state_.CurrentPath, state_.PlayerOpen, state_.Minutes, state_.Seconds},
-                                this);
+    playbackPanel_ = new playback::PlaybackPanel(
+        *MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
+        {state_.CurrentPath, state_.PlayerOpen, state_.Minutes, state_.Seconds}, this);
     // Media keys and the desktop's sound menu reach the player through its remote control.
-    new playback::MprisService(*MediaPlayer1, *this, this);
+    mpris_ = new playback::MprisService(*MediaPlayer1, *this, this);
+    mpris_->Serve({[this](const QString& uri) { return OpenRemoteUri(uri); },
+                   [this] { return !state_.CurrentPath.empty(); },
+                   [this] {
+                       playbackPanel_->OpenAndPlayCurrentPath();
+                   }});
+    connect(File1, &ui::FileList::fileClicked, mpris_, &playback::MprisService::ChosenFileChanged);
 }
 
 void frmMP3Player::PlaceAtScreenCentre() {

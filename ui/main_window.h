@@ -20,8 +20,10 @@ class QPushButton;
 class QTimer;
 
 namespace playback {
+class MprisService;
+class PlaybackPanel;
 class PlayerComponent;
-}
+} // namespace playback
 
 namespace ui {
 class DirectoryList;
@@ -40,8 +42,9 @@ class TagFieldHints;
 //   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click, and the chosen
 //                                 file lost from its folder's list
 //   main_window_accessibility.cpp SetAccessibleNames: what screen readers announce
-//   main_window_open_path.cpp     ShowCommandLinePath, Form_DragOver, Form_DragDrop, ShowPath: a
-//                                 path from the command line or a drop shown in the browser
+//   main_window_open_path.cpp     ShowHandedPath, Form_DragOver, Form_DragDrop, ShowPath: a path
+//                                 from the command line, another start, the bus or a drop shown in
+//                                 the browser (and a handed file played)
 // The controls themselves live in the folder of the part of the window they belong to: ui/browser/
 // holds the drive, folder and file lists (Drive1, Dir1, File1), the folder listing and the paths
 // handed in from outside; ui/tag_panel/ what the tag panel tells beside its boxes (warning signs,
@@ -65,10 +68,13 @@ public:
     ui::WindowState& State() { return state_; }
     const ui::WindowState& State() const { return state_; }
 
-    // Shows the MP3 file or folder that a command-line argument names (a path, relative to the
-    // working folder, or a file:// URI) as if the user had walked there; when it cannot, a
-    // message says why once the window is up.
-    void ShowCommandLinePath(const std::string& argument);
+    // What becomes of an MP3 file handed to the window: only shown, or shown and then played.
+    enum class HandedPath { Show, Play };
+    // Shows the MP3 file or folder that an argument names (a path, relative to the working folder,
+    // or a file:// URI) as if the user had walked there; when it cannot, a message says why once
+    // the window is up. With Play a file is then opened in the player, closing the one open, and
+    // plays. Edits the tag panel has not saved are asked about first: "No" leaves all as it was.
+    void ShowHandedPath(const std::string& argument, HandedPath how);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -93,6 +99,10 @@ private:
     // Walks the browser to a folder or an MP3 file and loads the file's tag; why not, otherwise.
     std::optional<QString> ShowPath(const std::filesystem::path& path);
     void ShowPathFailureLater(const QString& shownPath, const QString& reason);
+    bool MayDiscardTagEdits(const std::filesystem::path& next);
+    // The remote control's OpenUri: an MP3 file's URI is shown and played once the call is
+    // answered; why not, otherwise.
+    std::optional<QString> OpenRemoteUri(const QString& uri);
 
     void Drive1_Change();
     void Dir1_Change();
@@ -116,6 +126,8 @@ private:
     QLabel* lbElapsedTime = nullptr;
     playback::PlayerComponent* MediaPlayer1 = nullptr;
     QTimer* Timer1 = nullptr;
+    playback::PlaybackPanel* playbackPanel_ = nullptr;
+    playback::MprisService* mpris_ = nullptr;
 
     QLabel* Label8 = nullptr;
     QLineEdit* txtTitle = nullptr;

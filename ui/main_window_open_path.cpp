@@ -1,9 +1,11 @@
-// frmMP3Player, paths handed to the window from outside: ShowCommandLinePath (the program's
-// argument), Form_DragOver and Form_DragDrop (files and folders dropped from a file manager), and
-// ShowPath, which walks the browser to either as the user would.
+// frmMP3Player, paths handed to the window from outside: ShowHandedPath (the program's argument,
+// another start's, a file manager's or the remote control's), Form_DragOver and Form_DragDrop (files and
+// folders dropped from a file manager), and ShowPath, which walks the browser to either as the user would.
 
 #include "ui/main_window.h"
 
+#include "playback/mpris_service.h"
+#include "playback/playback_panel.h"
 #include "tag/file_access.h"
 #include "text/outside_text.h"
 #include "ui/browser/directory_list.h"
@@ -13,11 +15,13 @@
 #include "ui/browser/folder_listing.h"
 #include "ui/browser/outside_path.h"
 #include "ui/browser/path_drop_target.h"
+#include "ui/tag_panel/tag_field_hints.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include <fcntl.h>
 
@@ -35,7 +39,7 @@ std::error_code CheckReadable(const fs::path& file) {
 
 } // namespace
 
-void frmMP3Player::ShowCommandLinePath(const std::string& argument) {
+void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
     if (argument.empty())
         return; // a launcher's empty field code: nothing was given
     const std::optional<fs::path> path = ui::PathFromArgument(argument);
@@ -43,8 +47,43 @@ void frmMP3Player::ShowCommandLinePath(const std::string& argument) {
         ShowPathFailureLater(QString::fromUtf8(argument), QStringLiteral("no es un archivo de este equipo"));
         return;
     }
-    if (const std::optional<QString> problem = ShowPath(*path))
+    // Only a file takes the panel's boxes; a folder leaves them as they are.
+    std::error_code error;
+    const bool isFile = fs::is_regular_file(*path, error) && ui::HasMp3Extension(path->filename().native());
+    if (isFile && !MayDiscardTagEdits(*path))
+        return;
+    if (const std::optional<QString> problem = ShowPath(*path)) {
         ShowPathFailureLater(text::DisplayText(*path), *problem);
+        return;
+    }
+    if (isFile && how == HandedPath::Play)
+        playbackPanel_->OpenAndPlayCurrentPath();
+}
+
+std::optional<QString> frmMP3Player::OpenRemoteUri(const QString& uri) {
+    const std::optional<fs::path> path = ui::PathFromUrl(QUrl(uri));
+    if (!path)
+        return QStringLiteral("No es un archivo de este equipo");
+    std::error_code error;
+    const fs::file_status status = fs::status(*path, error);
+    if (error)
+        return QStringLiteral("No se puede abrir: %1").arg(ui::OutsidePathFailureReason(error));
+    if (!fs::is_regular_file(status) || !ui::HasMp3Extension(path->filename().native()))
+        return QStringLiteral("No es un archivo MP3");
+    QMetaObject::invokeMethod(
+        this, [this, argument = uri.toStdString()] { ShowHandedPath(argument, HandedPath::Play); },
+        Qt::QueuedConnection);
+    return std::nullopt;
+}
+
+bool frmMP3Player::MayDiscardTagEdits(const fs::path& next) {
+    if (!tagHints_->HasChanges())
+        return true;
+    return seams_.dialogs->AskYesNo(
+        this, QStringLiteral("Cambios sin guardar"),
+        QStringLiteral(
+            "Los cambios de la etiqueta no se han guardado. ¿Desea descartarlos para mostrar «%1»?")
+            .arg(text::Isolated(text::DisplayText(next.filename()))));
 }
 
 void frmMP3Player::AcceptPathDrops() {
@@ -104,6 +143,7 @@ std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {
                    : QStringLiteral("la lista de archivos de su carpeta no lo muestra");
     }
     File1_Click();
+    mpris_->ChosenFileChanged();
     return std::nullopt;
 }
 

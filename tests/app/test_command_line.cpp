@@ -1,4 +1,6 @@
+#include <QLocalServer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The program's command line, run as a user would from a terminal.
@@ -13,23 +15,31 @@ private:
     struct Run {
         int exitCode;
         QString out, err;
+        bool busSpokenTo;
     };
-    // Without a display or a platform: whatever needs a window fails to start.
+    // Without a display or a platform: whatever needs a window fails to start. The session bus is a
+    // socket that only notes whether anyone connects.
     static Run Start(const QStringList& arguments) {
+        QTemporaryDir runtime;
+        QLocalServer bus;
+        if (!runtime.isValid() || !bus.listen(runtime.filePath(QStringLiteral("bus"))))
+            return {-1, {}, {}, false};
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + bus.fullServerName());
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(MP3_PROGRAM), arguments);
         if (!program.waitForFinished(20000)) {
             program.kill();
             program.waitForFinished();
-            return {-1, {}, {}};
+            return {-1, {}, {}, false};
         }
         return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
                 QString::fromUtf8(program.readAllStandardOutput()),
-                QString::fromUtf8(program.readAllStandardError())};
+                QString::fromUtf8(program.readAllStandardError()), bus.waitForNewConnection(0)};
     }
 };
 
@@ -53,8 +63,11 @@ void CommandLineTest::answersWithoutWindow() {
     QCOMPARE(run.out.section(QLatin1Char('\n'), 0, 0), firstLine);
     QVERIFY(run.out.endsWith(QLatin1Char('\n')));
     QCOMPARE(run.err, QString());
+    QVERIFY(!run.busSpokenTo);
     if (firstLine.startsWith(QStringLiteral("Uso:"))) {
         QVERIFY(run.out.contains(QStringLiteral("  -h, --help     Muestra esta ayuda y termina.\n")));
+        QVERIFY(run.out.contains(QStringLiteral(
+            "  -e, --edit     Muestra el archivo sin reproducirlo, para editar su etiqueta.\n")));
         QVERIFY(run.out.contains(
             QStringLiteral("  -v, --version  Muestra la versión del programa y termina.\n")));
     }

@@ -154,6 +154,11 @@ void MprisTest::rootInterface() {
              QStringLiteral("io.github.dorsk.ReproductorMP3"));
     QCOMPARE(client.Get(Name, Root, QStringLiteral("CanRaise")), QVariant(true));
     QCOMPARE(client.Get(Name, Root, QStringLiteral("CanQuit")), QVariant(false)); // closing asks first
+    // What OpenUri takes.
+    QCOMPARE(client.Get(Name, Root, QStringLiteral("SupportedUriSchemes")).toStringList(),
+             QStringList{QStringLiteral("file")});
+    QCOMPARE(client.Get(Name, Root, QStringLiteral("SupportedMimeTypes")).toStringList(),
+             (QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/x-mp3")}));
     remote.window.hide();
     client.Call(Name, Root, QStringLiteral("Raise"));
     QTRY_VERIFY(remote.window.isVisible());

@@ -99,6 +99,7 @@ void OpenPathTest::initTestCase() {
     test::WriteBytes(music() / "caf\xe9.mp3", std::string(500, 'U') + test::Trailer("Latin-1"));
     test::WriteBytes(music() / ".oculto.mp3", std::string(500, 'U') + test::Trailer("Oculto"));
     test::WriteBytes(music() / "nota.txt", "texto");
+    fs::create_directory_symlink(music() / "Rock", home() / "enlace");
     test::WriteBytes(fs::path(elsewhere_.path().toStdString()) / "fuera.mp3",
                      std::string(500, 'U') + test::Trailer("Fuera"));
 }
@@ -137,6 +138,10 @@ void OpenPathTest::commandLineShowsPath_data() {
     QTest::newRow("URI of a name not UTF-8")
         << QByteArray("file://~/M%C3%BAsica/caf%E9.mp3") << QByteArray("/") << QByteArray("~/Música")
         << QString::fromUtf8("caf\uFFFD.mp3") << "Latin-1";
+    // The link leads into Música: its ".." is Música, not the home folder.
+    QTest::newRow("parent of a link")
+        << QByteArray("~/enlace/../Rock/tema.mp3") << QByteArray("/") << rock << "tema.mp3"
+        << "Tema rock";
     QTest::newRow("folder") << rock + "/" << QByteArray("/") << rock << QString() << QString();
     QTest::newRow("relative folder") << QByteArray(".") << rock << rock << QString() << QString();
 }
@@ -162,7 +167,7 @@ void OpenPathTest::commandLineShowsPath() {
     places->setCurrentIndex(1);
     QCOMPARE(h.find<ui::DirectoryList>("Dir1")->nativePath(), fs::path("/"));
 
-    h.window->ShowCommandLinePath(argument.toStdString());
+    h.window->ShowHandedPath(argument.toStdString(), frmMP3Player::HandedPath::Show);
     const Shown shown = Showing(h);
     QCOMPARE(shown.place, 0); // the home folder holds it
     QCOMPARE(shown.folder, expectedFolder);
@@ -199,6 +204,13 @@ void OpenPathTest::commandLinePathNotShown_data() {
     QTest::newRow("web address") << QByteArray("https://example.org/tema.mp3")
                                  << "No se puede mostrar «https://example.org/tema.mp3»: no es un archivo de "
                                     "este equipo.";
+    // The system would read the name only up to the NUL: "/etc/passwd".
+    QTest::newRow("NUL in a URI") << QByteArray("file:///etc/passwd%00.mp3")
+                                  << "No se puede mostrar «file:///etc/passwd%00.mp3»: no es un archivo de "
+                                     "este equipo.";
+    QTest::newRow("parent of a missing folder")
+        << QByteArray("~/Nada/../Música/Rock/tema.mp3")
+        << "No se puede mostrar «~/Nada/../Música/Rock/tema.mp3»: no existe.";
     QTest::newRow("markup in the name")
         << QByteArray("~/<b>negrita</b>.mp3") << "No se puede mostrar «~/<b>negrita</b>.mp3»: no existe.";
 }
@@ -216,7 +228,7 @@ void OpenPathTest::commandLinePathNotShown() {
     Harness h;
     QVERIFY(h.exposed);
     const Shown before = Showing(h);
-    h.window->ShowCommandLinePath(argument.toStdString());
+    h.window->ShowHandedPath(argument.toStdString(), frmMP3Player::HandedPath::Show);
     // The window is as it starts; the box comes once it is up.
     const Shown after = Showing(h);
     QCOMPARE(after.place, before.place);
@@ -233,7 +245,7 @@ void OpenPathTest::commandLinePathNotShown() {
 void OpenPathTest::hiddenFileShowsItsFolder() {
     Harness h;
     QVERIFY(h.exposed);
-    h.window->ShowCommandLinePath((music() / ".oculto.mp3").native());
+    h.window->ShowHandedPath((music() / ".oculto.mp3").native(), frmMP3Player::HandedPath::Show);
     QCOMPARE(Showing(h).folder, music());
     QCOMPARE(Showing(h).file, QString());
     QTRY_COMPARE(h.dialogs->shown.size(), std::size_t(1));
@@ -312,6 +324,9 @@ void OpenPathTest::dropRefused_data() {
     QTest::newRow("missing file") << QList<QUrl>{FileUrl(music / "no existe.mp3")} << "frmMP3Player";
     QTest::newRow("web address") << QList<QUrl>{QUrl(QStringLiteral("https://example.org/tema.mp3"))}
                                  << "frmMP3Player";
+    QTest::newRow("NUL in the name") << QList<QUrl>{QUrl::fromEncoded(FileUrl(music / "Rock").toEncoded() +
+                                                                      "%00.mp3")}
+                                     << "frmMP3Player";
 }
 
 void OpenPathTest::dropRefused() {

@@ -8,23 +8,53 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 namespace ui {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> PathFromArgument(const std::string& argument) {
-    // Only a scheme followed by "//" makes a URI: "a:b.mp3" is a file name.
+namespace {
+
+// A ".." names the parent of whatever the file system finds before it, which behind a link is
+// not the lexical parent: the path up to its last ".." is resolved by the file system, and the
+// rest, which holds no "..", keeps its links as named. A path whose ".." cannot be resolved is
+// kept as given, so that looking it up says why.
+fs::path Resolved(const fs::path& absolute) {
+    std::vector<fs::path> parts(absolute.begin(), absolute.end());
+    const auto last = std::find(parts.rbegin(), parts.rend(), fs::path(".."));
+    if (last == parts.rend())
+        return Normalized(absolute);
+    fs::path head, tail;
+    const auto split = last.base(); // just past the last ".."
+    for (auto part = parts.begin(); part != parts.end(); ++part)
+        (part < split ? head : tail) /= *part;
+    std::error_code error;
+    const fs::path real = fs::canonical(head, error);
+    if (error)
+        return absolute;
+    return Normalized(real / tail);
+}
+
+} // namespace
+
+bool IsUriArgument(const std::string& argument) {
     static const QRegularExpression UriStart(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    const QString text = QString::fromUtf8(argument);
-    if (UriStart.match(text).hasMatch())
-        return PathFromUrl(QUrl(text));
+    return UriStart.match(QString::fromUtf8(argument)).hasMatch();
+}
+
+std::optional<fs::path> PathFromArgument(const std::string& argument) {
+    if (IsUriArgument(argument))
+        return PathFromUrl(QUrl(QString::fromUtf8(argument)));
     if (argument.empty())
         return std::nullopt;
     std::error_code error;
     const fs::path absolute = fs::absolute(fs::path(argument), error);
     if (error)
         return std::nullopt;
-    return Normalized(absolute);
+    return Resolved(absolute);
 }
 
 std::optional<fs::path> PathFromUrl(const QUrl& url) {
@@ -34,9 +64,10 @@ std::optional<fs::path> PathFromUrl(const QUrl& url) {
         return std::nullopt;
     // Decoded from the encoded form, so that a name that is not valid UTF-8 keeps its bytes.
     const QByteArray native = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!native.startsWith('/'))
+    // A "%00" would cut the name short where the system reads it: no file has such a name.
+    if (!native.startsWith('/') || native.contains('\0'))
         return std::nullopt;
-    return Normalized(fs::path(native.toStdString()));
+    return Resolved(fs::path(native.toStdString()));
 }
 
 bool IsFolderOrMp3File(const fs::path& path) {

@@ -13,10 +13,15 @@ class QUrl;
 namespace ui {
 
 // Paths handed to the program from outside the window: its command line and drops from a file
-// manager. Each comes back absolute and lexically normal, with native bytes kept whole.
+// manager. Each comes back absolute and normal, with native bytes kept whole; a ".." is resolved by
+// the file system, as the system itself would resolve it through a link.
+
+// Whether a command-line argument is a URI rather than a path: only a scheme followed by "//" makes
+// one ("a:b.mp3" is a file name).
+bool IsUriArgument(const std::string& argument);
 
 // A command-line argument: a path (a relative one taken from the working folder) or a file:// URI.
-// nullopt for a URI that names no local file.
+// nullopt for a URI that names no local file (also one whose name holds a NUL byte).
 std::optional<std::filesystem::path> PathFromArgument(const std::string& argument);
 
 // A URL's local file: a file:// URL without a host or with "localhost"; nullopt for others.

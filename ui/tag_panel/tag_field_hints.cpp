@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -125,6 +127,11 @@ TagFieldHints::TagFieldHints(const Controls& controls, QWidget* window)
     connect(genreCode_, &QLineEdit::textChanged, this, &TagFieldHints::updateGenre);
     connect(genre_, &QComboBox::currentIndexChanged, this, &TagFieldHints::updateGenre);
     window->installEventFilter(this);
+}
+
+bool TagFieldHints::HasChanges() const {
+    return genreChanged() ||
+           std::any_of(fields_.begin(), fields_.end(), [](const Field& field) { return field.changed(); });
 }
 
 void TagFieldHints::MatchFile(const std::optional<tag::TagRecord>& trailer) {

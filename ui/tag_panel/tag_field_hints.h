@@ -46,6 +46,8 @@ public:
     // The fields whose control differs from what the file showed at MatchFile: the tinted ones,
     // which a save writes; the others keep their bytes on disk.
     tag::ChangedFields Changed() const;
+    // Whether a box or the genre differs from the file as read: what the tints show.
+    bool HasChanges() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,376 @@
+#include "app/session_instance.h"
+#include "tests/support/fake_player.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/browser/directory_list.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString AppId = QStringLiteral(MP3_APP_ID);
+const QString MprisPrefix = QStringLiteral("org.mpris.MediaPlayer2.reproductor_mp3");
+
+// The real window with a fake player, reached by the bus as the running copy.
+struct Running {
+    test::FakePlayer* player = nullptr;
+    test::Harness h{[this](QWidget* frame) {
+        return player = new test::FakePlayer(frame);
+    }};
+
+    fs::path folder() const { return h.find<ui::DirectoryList>("Dir1")->nativePath(); }
+    QString file() const { return h.find<ui::FileList>("File1")->fileName(); }
+    bool played(const fs::path& path) const {
+        const auto& calls = player->calls;
+        const auto autoStart = std::find(calls.begin(), calls.end(), "SetAutoStart:true");
+        return autoStart != calls.end() &&
+               std::find(autoStart, calls.end(), "SetFileName:" + path.string()) != calls.end();
+    }
+    bool opened() const {
+        return std::any_of(player->calls.begin(), player->calls.end(),
+                           [](const std::string& call) { return call.starts_with("SetFileName:/"); });
+    }
+};
+
+struct Run {
+    int exitCode = -1;
+    qint64 milliseconds = 0;
+};
+
+// A later start of the program, as from a terminal or a file manager; the test's own event loop
+// answers it meanwhile.
+Run StartAgain(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    QSignalSpy finished(&program, &QProcess::finished);
+    program.start(QStringLiteral(MP3_PROGRAM), arguments);
+    if (!program.waitForStarted())
+        return {};
+    QElapsedTimer clock;
+    clock.start();
+    if (!finished.wait(10000)) {
+        program.kill();
+        program.waitForFinished();
+        return {};
+    }
+    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1, clock.elapsed()};
+}
+
+QProcessEnvironment OffscreenEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+QString Uri(const fs::path& path) {
+    return QUrl::fromLocalFile(QString::fromStdString(path.native())).toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+// Files handed to the running window from outside: by a later start, by the bus (a file manager's
+// Open, the remote control's OpenUri and Play), and the first start's own.
+class HandedFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void secondStartHandsOver_data();
+    void secondStartHandsOver();
+    void openClosesTheOpenFileFirst();
+    void unsavedEditsAsked_data();
+    void unsavedEditsAsked();
+    void unknownActionRefused();
+    void remoteOpenUri_data();
+    void remoteOpenUri();
+    void remotePlayOpensTheChosenFile();
+    void firstStartWithAFilePlaysIt();
+    void noSessionBusTwoWindows();
+    void noAnswerOwnWindow();
+
+private:
+    QDBusMessage CallApplication(const QString& method, const QVariantList& arguments);
+    QString MprisName();
+
+    QTemporaryDir dir_;
+    fs::path music_, song_, other_;
+    SessionInstance instance_;
+};
+
+void HandedFilesTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+    qputenv("HOME", QFile::encodeName(dir_.path()));
+    music_ = fs::path(dir_.path().toStdString()) / "Música";
+    fs::create_directories(music_ / "Rock");
+    song_ = music_ / "Rock" / "canción.mp3";
+    other_ = music_ / "otra.mp3";
+    test::WriteBytes(song_, std::string(500, 'U') + test::Trailer("Una cancion"));
+    test::WriteBytes(other_, std::string(500, 'U') + test::Trailer("Otra"));
+    test::WriteBytes(music_ / "foto.png", "\x89PNG");
+    // This process is the running copy for the whole test.
+    QCOMPARE(instance_.Claim({}), SessionInstance::Start::First);
+}
+
+QDBusMessage HandedFilesTest::CallApplication(const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(AppId, ApplicationObjectPath(AppId),
+                                                       QStringLiteral("org.freedesktop.Application"), method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
+}
+
+// The window's remote control, once it is on the bus and the one of a window before it is gone.
+QString HandedFilesTest::MprisName() {
+    QStringList names;
+    const bool one = QTest::qWaitFor(
+        [&] {
+            names = QDBusConnection::sessionBus().interface()->registeredServiceNames().value().filter(
+                MprisPrefix);
+            return names.size() == 1;
+        },
+        5000);
+    return one ? names.front() : QString();
+}
+
+void HandedFilesTest::secondStartHandsOver_data() {
+    QTest::addColumn<QStringList>("arguments"); // "~" stands for the music folder
+    QTest::addColumn<QString>("folder");        // shown afterwards, below the music folder
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("file") << QStringList{"~/Rock/canción.mp3"} << "Rock"
+                          << "canción.mp3" << true;
+    QTest::newRow("relative file") << QStringList{"Rock/canción.mp3"} << "Rock"
+                                   << "canción.mp3" << true;
+    QTest::newRow("file URI") << QStringList{"file://~/Rock/canción.mp3"} << "Rock"
+                              << "canción.mp3" << true;
+    QTest::newRow("several: the first") << QStringList{"~/Rock/canción.mp3", "~/otra.mp3"} << "Rock"
+                                        << "canción.mp3" << true;
+    QTest::newRow("folder") << QStringList{"~/Rock"} << "Rock" << QString() << false;
+    QTest::newRow("--edit") << QStringList{"--edit", "~/Rock/canción.mp3"} << "Rock"
+                            << "canción.mp3" << false;
+    QTest::newRow("no argument: raised") << QStringList{} << "" << QString() << false;
+}
+
+void HandedFilesTest::secondStartHandsOver() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(bool, plays);
+    const QString musicText = QString::fromStdString(music_.native());
+    for (QString& argument : arguments) {
+        argument
+            .replace(QStringLiteral("file://~"),
+                     QStringLiteral("file://") + QUrl::toPercentEncoding(musicText, "/"))
+            .replace(QLatin1Char('~'), musicText);
+    }
+    QVERIFY(QDir::setCurrent(musicText));
+    Running running;
+    QVERIFY(running.h.exposed);
+    instance_.Serve(*running.h.window);
+    const fs::path before = running.folder();
+
+    const Run run = StartAgain(arguments, OffscreenEnvironment());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.milliseconds < 1000, qPrintable(QString::number(run.milliseconds)));
+    // The window does the work once the call is answered.
+    const fs::path expected = folder.isEmpty() ? before : music_ / folder.toStdString();
+    QTRY_COMPARE(running.folder(), expected);
+    QCOMPARE(running.file(), file);
+    if (plays) {
+        QTRY_VERIFY(running.played(music_ / folder.toStdString() / file.toStdString()));
+    } else {
+        QTest::qWait(100);
+        QVERIFY(!running.opened());
+    }
+    QVERIFY(running.h.dialogs->shown.empty());
+}
+
+void HandedFilesTest::openClosesTheOpenFileFirst() {
+    Running running;
+    QVERIFY(running.h.exposed);
+    instance_.Serve(*running.h.window);
+    running.player->ShowOpen(other_, 10.0);
+    QCOMPARE(CallApplication(QStringLiteral("Open"), {QStringList{Uri(song_)}, QVariantMap()}).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(running.played(song_));
+    const std::vector<std::string> expected{"SetFileName:", "SetAutoStart:true",
+                                            "SetFileName:" + song_.string()};
+    QCOMPARE(running.player->calls, expected);
+}
+
+void HandedFilesTest::unsavedEditsAsked_data() {
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("No: all as it was") << false;
+    QTest::newRow("Sí: shown and played") << true;
+}
+
+void HandedFilesTest::unsavedEditsAsked() {
+    QFETCH(bool, discard);
+    Running running;
+    QVERIFY(running.h.exposed);
+    instance_.Serve(*running.h.window);
+    running.h.window->ShowHandedPath(other_.native(), frmMP3Player::HandedPath::Show);
+    auto* title = running.h.find<QLineEdit>("txtTitle");
+    QCOMPARE(title->text(), QStringLiteral("Otra"));
+    title->setText(QStringLiteral("Otra, cambiada"));
+    running.h.dialogs->answers = {discard};
+
+    QCOMPARE(CallApplication(QStringLiteral("Open"), {QStringList{Uri(song_)}, QVariantMap()}).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_COMPARE(running.h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(running.h.dialogs->shown[0].kind, QStringLiteral("question"));
+    QCOMPARE(running.h.dialogs->shown[0].title, QStringLiteral("Cambios sin guardar"));
+    QVERIFY(running.h.dialogs->shown[0].text.contains(QStringLiteral("¿Desea descartarlos")));
+    if (discard) {
+        QCOMPARE(running.file(), QStringLiteral("canción.mp3"));
+        QCOMPARE(title->text(), QStringLiteral("Una cancion"));
+        QVERIFY(running.played(song_));
+    } else {
+        QCOMPARE(running.folder(), music_);
+        QCOMPARE(running.file(), QStringLiteral("otra.mp3"));
+        QCOMPARE(title->text(), QStringLiteral("Otra, cambiada"));
+        QCOMPARE(running.h.window->State().CurrentPath, other_);
+        QVERIFY(!running.opened());
+    }
+}
+
+void HandedFilesTest::unknownActionRefused() {
+    Running running;
+    QVERIFY(running.h.exposed);
+    instance_.Serve(*running.h.window);
+    const QDBusMessage reply =
+        CallApplication(QStringLiteral("ActivateAction"),
+                        {QStringLiteral("borrar"), QVariantList{Uri(song_)}, QVariantMap()});
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QTest::qWait(100);
+    QCOMPARE(running.file(), QString());
+}
+
+void HandedFilesTest::remoteOpenUri_data() {
+    QTest::addColumn<QString>("uri"); // "~" stands for the music folder, percent-encoded
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("MP3 file") << "file://~/Rock/canci%C3%B3n.mp3" << true;
+    QTest::newRow("picture") << "file://~/foto.png" << false;
+    QTest::newRow("folder") << "file://~/Rock" << false;
+    QTest::newRow("missing") << "file://~/no-existe.mp3" << false;
+    QTest::newRow("web address") << "http://example.org/tema.mp3" << false;
+    QTest::newRow("NUL in the name") << "file:///etc/passwd%00.mp3" << false;
+}
+
+void HandedFilesTest::remoteOpenUri() {
+    QFETCH(QString, uri);
+    QFETCH(bool, plays);
+    uri.replace(QLatin1Char('~'), QUrl::toPercentEncoding(QString::fromStdString(music_.native()), "/"));
+    Running running;
+    QVERIFY(running.h.exposed);
+    const QString name = MprisName();
+    QVERIFY(!name.isEmpty());
+    const fs::path before = running.folder();
+
+    QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                       QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                                                       QStringLiteral("OpenUri"));
+    call << uri;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
+    QCOMPARE(reply.type(), plays ? QDBusMessage::ReplyMessage : QDBusMessage::ErrorMessage);
+    if (plays) {
+        QTRY_VERIFY(running.played(song_));
+        QCOMPARE(running.file(), QStringLiteral("canción.mp3"));
+    } else {
+        QTest::qWait(100);
+        QVERIFY(running.player->calls.empty());
+        QCOMPARE(running.folder(), before);
+        QVERIFY(running.h.dialogs->shown.empty());
+    }
+}
+
+void HandedFilesTest::remotePlayOpensTheChosenFile() {
+    Running running;
+    QVERIFY(running.h.exposed);
+    const QString name = MprisName();
+    QVERIFY(!name.isEmpty());
+    const auto get = [&](const char* property) {
+        QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Get"));
+        call << QStringLiteral("org.mpris.MediaPlayer2.Player") << QString::fromLatin1(property);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    };
+    const auto play = [&] {
+        return QDBusConnection::sessionBus()
+            .call(QDBusMessage::createMethodCall(name, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                 QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                                                 QStringLiteral("Play")),
+                  QDBus::BlockWithGui, 5000)
+            .type();
+    };
+    // Nothing chosen: nothing to play.
+    QCOMPARE(get("CanPlay").toBool(), false);
+    QCOMPARE(play(), QDBusMessage::ReplyMessage);
+    QVERIFY(!running.opened());
+
+    running.h.window->ShowHandedPath(song_.native(), frmMP3Player::HandedPath::Show);
+    QCOMPARE(get("CanPlay").toBool(), true);
+    QCOMPARE(play(), QDBusMessage::ReplyMessage);
+    QVERIFY(running.played(song_));
+}
+
+void HandedFilesTest::firstStartWithAFilePlaysIt() {
+    Running running;
+    QVERIFY(running.h.exposed);
+    running.h.window->ShowHandedPath(song_.native(), frmMP3Player::HandedPath::Play);
+    QCOMPARE(running.file(), QStringLiteral("canción.mp3"));
+    QVERIFY(running.played(song_));
+    // As after Abrir: the button closes it.
+    QCOMPARE(running.h.find<QPushButton>("CmdOpen")->text(), QStringLiteral("Close"));
+}
+
+// Without a session bus each start has its window, as before there was one copy per session.
+void HandedFilesTest::noSessionBusTwoWindows() {
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment environment = OffscreenEnvironment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess first, second;
+    for (QProcess* program : {&first, &second}) {
+        program->setProcessEnvironment(environment);
+        program->start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(music_.native())});
+        QVERIFY(program->waitForStarted());
+    }
+    // Still running well past the second a hand-over takes.
+    QVERIFY(!second.waitForFinished(2000));
+    QCOMPARE(first.state(), QProcess::Running);
+    for (QProcess* program : {&first, &second}) {
+        program->kill();
+        program->waitForFinished();
+    }
+}
+
+// The running copy is stuck: this thread answers nothing while it waits.
+void HandedFilesTest::noAnswerOwnWindow() {
+    Running running;
+    QVERIFY(running.h.exposed);
+    instance_.Serve(*running.h.window);
+    QProcess second;
+    second.setProcessEnvironment(OffscreenEnvironment());
+    second.start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(music_.native())});
+    QVERIFY(second.waitForStarted());
+    QVERIFY(!second.waitForFinished(2500));
+    second.kill();
+    second.waitForFinished();
+}
+
+QTEST_MAIN(HandedFilesTest)
+#include "test_handed_files.moc"

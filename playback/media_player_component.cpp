@@ -38,6 +38,8 @@ MediaPlayerComponent::~MediaPlayerComponent() = default;
 
 void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     openTicket = 0; // what was given before reports nothing more
+    frameCounter.Cancel();
+    countedDuration = 0;
     if (path.empty()) {
         if (backEnd) {
             backEnd->Close();
@@ -61,8 +63,11 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
         return;
     }
     auto& source = std::get<FileSource>(opened);
-    // The back end finds the length of a file without a frame index only by playing it.
+    // The back end finds the length of a file without a frame index only by playing it: the
+    // estimate is shown at once, and the length counted from the frames as soon as it is known.
     const qint64 estimate = ReadStreamLengthMs(source.Descriptor()).value_or(0);
+    frameCounter.Start(source.Descriptor(),
+                       [this](qint64 milliseconds) { FrameCounter_Counted(milliseconds); });
     openTicket = backEnd->Open(std::move(source), estimate);
 }
 
@@ -74,9 +79,16 @@ void MediaPlayerComponent::SetAutoStart(bool start) {
 }
 
 double MediaPlayerComponent::DurationSeconds() const {
+    return static_cast<double>(DurationMs()) / 1000.0;
+}
+
+// The count is taken at once; the back end hears of it on its own thread.
+qint64 MediaPlayerComponent::DurationMs() const {
     // Opening is reported before the back end is loaded at the first file.
-    return openState == OpenState::Closed || !backEnd ? 0.0
-                                                      : static_cast<double>(backEnd->Duration()) / 1000.0;
+    if (openState == OpenState::Closed || !backEnd) {
+        return 0;
+    }
+    return countedDuration > 0 ? countedDuration : backEnd->Duration();
 }
 
 double MediaPlayerComponent::PositionSeconds() const {
@@ -122,7 +134,7 @@ void MediaPlayerComponent::SeekTo(double seconds) {
         return;
     }
     qint64 milliseconds = std::max<qint64>(std::llround(seconds * 1000.0), 0);
-    if (const qint64 end = backEnd->Duration(); end > 0) {
+    if (const qint64 end = DurationMs(); end > 0) {
         milliseconds = std::min(milliseconds, end);
     }
     Controls_SeekRequested(milliseconds);
@@ -171,7 +183,7 @@ void MediaPlayerComponent::ChangeOpenState(OpenState next) {
 
     const bool open = next == OpenState::Open;
     controls->SetOpen(open);
-    controls->SetDuration(open ? backEnd->Duration() : 0);
+    controls->SetDuration(open ? DurationMs() : 0);
     controls->SetPosition(0);
     stopped = false;
     emit OpenStateChanged(static_cast<int>(previous), static_cast<int>(next));
@@ -187,6 +199,7 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     const QString text = FailureText(openPath, reason);
     openPath.clear();
     openTicket = 0;
+    frameCounter.Cancel();
     ChangeOpenState(OpenState::Closed);
     QMetaObject::invokeMethod(
         this,
@@ -260,8 +273,19 @@ void MediaPlayerComponent::BackEnd_Failed(OpenTicket ticket, FailureReason reaso
     }
 }
 
+void MediaPlayerComponent::FrameCounter_Counted(qint64 milliseconds) {
+    const qint64 shown = DurationMs();
+    countedDuration = milliseconds;
+    backEnd->SetDuration(milliseconds);
+    if (openState == OpenState::Open && milliseconds != shown) {
+        controls->SetDuration(milliseconds);
+        emit DurationChanged();
+    }
+}
+
+// GStreamer's estimate of a length is taken until the frames are counted.
 void MediaPlayerComponent::BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) {
-    if (ticket == openTicket && openState == OpenState::Open) {
+    if (ticket == openTicket && openState == OpenState::Open && countedDuration == 0) {
         controls->SetDuration(milliseconds);
         emit DurationChanged();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/back_end_module.h"
+#include "playback/frame_counter.h"
 #include "playback/player_back_end.h"
 #include "playback/player_component.h"
 
@@ -47,6 +48,7 @@ public:
 private:
     void ShowPlayingState();
 
+    qint64 DurationMs() const;
     bool EnsureBackEnd();
     void ChangeOpenState(OpenState next);
     void Fail(FailureReason reason);
@@ -57,6 +59,7 @@ private:
     void Controls_VolumeChanged(int percent);
     void Controls_MutedChanged(bool muted);
     void PositionTimer_Timeout();
+    void FrameCounter_Counted(qint64 milliseconds);
     void BackEnd_Opened(OpenTicket ticket) override;
     void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
     void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
@@ -70,6 +73,9 @@ private:
     std::unique_ptr<PlayerBackEnd> backEnd;
     // Moves the seek bar while a file plays, as often as its handle moves by a pixel.
     QTimer positionTimer;
+    // Finds the exact length of a file without a frame index, which GStreamer only estimates.
+    FrameCounter frameCounter{this};
+    qint64 countedDuration = 0;     // ms, of the open file once its frames are counted
     OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
     std::filesystem::path openPath; // what the user gave, for the failure box
     OpenState openState = OpenState::Closed;

@@ -16,6 +16,8 @@ PlaybackPanel::PlaybackPanel(PlayerComponent& player, QPushButton& openButton, Q
     connect(&Timer1, &QTimer::timeout, this, &PlaybackPanel::Timer1_Timer);
     connect(&MediaPlayer1, &PlayerComponent::OpenStateChanged, this,
             &PlaybackPanel::MediaPlayer1_OpenStateChange);
+    connect(&MediaPlayer1, &PlayerComponent::DurationChanged, this,
+            &PlaybackPanel::MediaPlayer1_DurationChange);
 }
 
 void PlaybackPanel::CmdOpen_Click() {
@@ -43,16 +45,22 @@ void PlaybackPanel::Timer1_Timer() {
 }
 
 void PlaybackPanel::MediaPlayer1_OpenStateChange(int /*previousState*/, int newState) {
-    const ClockReading reading = ClockText(MediaPlayer1.DurationSeconds());
-    state.Minutes = reading.Minutes;
-    state.Seconds = reading.Seconds;
-    lbTotalTime.setText(QString::fromStdString(reading.Text));
+    MediaPlayer1_DurationChange();
     state.PlayerOpen = newState != static_cast<int>(OpenState::Closed);
     // Opening wakes the poll; a close keeps it for the one tick that brings the label to "00:00".
     // A running timer is left alone so that its ticks keep their pace.
     if (!Timer1.isActive()) {
         Timer1.start();
     }
+}
+
+// The length shown at the open is an estimate for a file without a frame index; the exact one
+// replaces it when the component has it.
+void PlaybackPanel::MediaPlayer1_DurationChange() {
+    const ClockReading reading = ClockText(MediaPlayer1.DurationSeconds());
+    state.Minutes = reading.Minutes;
+    state.Seconds = reading.Seconds;
+    lbTotalTime.setText(QString::fromStdString(reading.Text));
 }
 
 } // namespace playback

@@ -34,6 +34,7 @@ public:
     void CmdOpen_Click();
     void Timer1_Timer();
     void MediaPlayer1_OpenStateChange(int previousState, int newState);
+    void MediaPlayer1_DurationChange();
 
 private:
     PlayerComponent& MediaPlayer1;

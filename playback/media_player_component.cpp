@@ -45,6 +45,7 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
             backEnd->Close();
         }
         openPath.clear();
+        openTag.reset();
         ChangeOpenState(OpenState::Closed);
         return;
     }
@@ -63,6 +64,7 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
         return;
     }
     auto& source = std::get<FileSource>(opened);
+    openTag = tag::ReadTrailerOf(source.Descriptor());
     // The back end finds the length of a file without a frame index only by playing it: the
     // estimate is shown at once, and the length counted from the frames as soon as it is known.
     const qint64 estimate = ReadStreamLengthMs(source.Descriptor()).value_or(0);
@@ -153,6 +155,10 @@ std::filesystem::path MediaPlayerComponent::OpenFileName() const {
     return openState == OpenState::Open ? openPath : std::filesystem::path();
 }
 
+std::optional<tag::TagRecord> MediaPlayerComponent::OpenFileTag() const {
+    return openState == OpenState::Open ? openTag : std::nullopt;
+}
+
 void MediaPlayerComponent::ShowPlayingState() {
     if (const PlayState state = PlayingState(); state != shownState) {
         shownState = state;
@@ -198,6 +204,7 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     }
     const QString text = FailureText(openPath, reason);
     openPath.clear();
+    openTag.reset();
     openTicket = 0;
     frameCounter.Cancel();
     ChangeOpenState(OpenState::Closed);

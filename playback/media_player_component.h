@@ -44,6 +44,7 @@ public:
     int Volume() const override;
     void SetVolume(int percent) override;
     std::filesystem::path OpenFileName() const override;
+    std::optional<tag::TagRecord> OpenFileTag() const override;
 
 private:
     void ShowPlayingState();
@@ -75,9 +76,10 @@ private:
     QTimer positionTimer;
     // Finds the exact length of a file without a frame index, which GStreamer only estimates.
     FrameCounter frameCounter{this};
-    qint64 countedDuration = 0;     // ms, of the open file once its frames are counted
-    OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
-    std::filesystem::path openPath; // what the user gave, for the failure box
+    qint64 countedDuration = 0;            // ms, of the open file once its frames are counted
+    OpenTicket openTicket = 0;             // of the file given last; events of others are dropped
+    std::filesystem::path openPath;        // what the user gave, for the failure box
+    std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
     bool stopped = false;                      // a stop was asked since the file last played

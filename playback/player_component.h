@@ -1,8 +1,11 @@
 #pragma once
 
+#include "tag/trailer.h"
+
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
 
 namespace playback {
 
@@ -38,6 +41,9 @@ public:
     virtual int Volume() const = 0;          // percent, 0 to 100
     virtual void SetVolume(int percent) = 0;
     virtual std::filesystem::path OpenFileName() const = 0; // empty unless a file is open
+    // The open file's trailer, read from the file the player plays, not from its name, which may
+    // have been given to another file since; nothing unless a file is open or when it has none.
+    virtual std::optional<tag::TagRecord> OpenFileTag() const = 0;
 
 signals:
     // Raised on every real change of the open state, failures included.

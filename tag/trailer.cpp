@@ -525,10 +525,18 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path) {
     std::error_code error;
     struct stat info {};
     const FileDescriptor fd = OpenRegular(path, O_RDONLY, error, info);
-    if (!fd.valid() || info.st_size < static_cast<off_t>(TrailerSize))
+    if (!fd.valid())
+        return std::nullopt;
+    return ReadTrailerOf(fd.get());
+}
+
+std::optional<TagRecord> ReadTrailerOf(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size < static_cast<off_t>(TrailerSize))
         return std::nullopt;
     Block block;
-    if (ReadFully(fd.get(), block.data(), block.size(), info.st_size - static_cast<off_t>(TrailerSize)))
+    if (ReadFully(descriptor, block.data(), block.size(), info.st_size - static_cast<off_t>(TrailerSize)))
         return std::nullopt;
     if (!HasMarker(block.data()))
         return std::nullopt;

@@ -37,10 +37,12 @@ public:
         emit VolumeChanged(volume);
     }
     std::filesystem::path OpenFileName() const override { return openFile; }
+    std::optional<tag::TagRecord> OpenFileTag() const override { return openTag; }
 
     // As the real component tells of a file it opened (or closed, with an empty path).
     void ShowOpen(const std::filesystem::path& path, double seconds) {
         openFile = path;
+        openTag = path.empty() ? std::nullopt : tag::ReadTrailer(path);
         duration = seconds;
         position = 0.0;
         state = path.empty() ? playback::PlayState::Stopped : playback::PlayState::Paused;
@@ -60,6 +62,7 @@ public:
     int volume = 100;
     playback::PlayState state = playback::PlayState::Stopped;
     std::filesystem::path openFile;
+    std::optional<tag::TagRecord> openTag;
 };
 
 } // namespace test

@@ -31,7 +31,6 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     connect(controls, &PlayerControls::MutedChanged, this, &MediaPlayerComponent::Controls_MutedChanged);
     // What the remote control is told of the volume bar.
     connect(controls, &PlayerControls::VolumeChanged, this, &PlayerComponent::VolumeChanged);
-    connect(&positionTimer, &QTimer::timeout, this, &MediaPlayerComponent::PositionTimer_Timeout);
 }
 
 MediaPlayerComponent::~MediaPlayerComponent() = default;
@@ -95,6 +94,12 @@ qint64 MediaPlayerComponent::DurationMs() const {
 
 double MediaPlayerComponent::PositionSeconds() const {
     return openState != OpenState::Open ? 0.0 : static_cast<double>(backEnd->Position()) / 1000.0;
+}
+
+void MediaPlayerComponent::ShowPosition(double seconds) {
+    if (openState == OpenState::Open) {
+        controls->SetPosition(std::llround(seconds * 1000.0));
+    }
 }
 
 PlayState MediaPlayerComponent::PlayingState() const {
@@ -183,7 +188,6 @@ void MediaPlayerComponent::ChangeOpenState(OpenState next) {
     const OpenState previous = openState;
     openState = next;
     if (next != OpenState::Open) {
-        FollowPosition(false);
         controls->SetPlaying(false);
     }
 
@@ -251,23 +255,6 @@ void MediaPlayerComponent::Controls_MutedChanged(bool muted) {
     }
 }
 
-// The bar follows the position only while playing, once a second as the elapsed time does: each
-// move of its handle is a repaint, and with it a round of the display server's replies, which at
-// a pixel's pace cost a short file more wake-ups than its decoding does.
-void MediaPlayerComponent::FollowPosition(bool playing) {
-    if (!playing) {
-        positionTimer.stop();
-    } else if (!positionTimer.isActive()) {
-        positionTimer.start(1000);
-    }
-}
-
-void MediaPlayerComponent::PositionTimer_Timeout() {
-    if (openState == OpenState::Open) {
-        controls->SetPosition(backEnd->Position());
-    }
-}
-
 void MediaPlayerComponent::BackEnd_Opened(OpenTicket ticket) {
     if (ticket == openTicket) {
         ChangeOpenState(OpenState::Open);
@@ -310,8 +297,7 @@ void MediaPlayerComponent::BackEnd_PositionChanged(OpenTicket ticket, qint64 mil
 void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool playing) {
     if (ticket == openTicket && openState == OpenState::Open) {
         controls->SetPlaying(playing);
-        FollowPosition(playing);
-        PositionTimer_Timeout();
+        controls->SetPosition(backEnd->Position());
         ShowPlayingState();
     }
 }

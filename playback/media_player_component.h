@@ -6,7 +6,6 @@
 #include "playback/player_component.h"
 
 #include <QStringList>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -34,6 +33,7 @@ public:
     void SetAutoStart(bool autoStart) override;
     double DurationSeconds() const override;
     double PositionSeconds() const override;
+    void ShowPosition(double seconds) override;
 
     PlayState PlayingState() const override;
     void Play() override;
@@ -59,21 +59,17 @@ private:
     void Controls_SeekRequested(qint64 milliseconds);
     void Controls_VolumeChanged(int percent);
     void Controls_MutedChanged(bool muted);
-    void PositionTimer_Timeout();
     void FrameCounter_Counted(qint64 milliseconds);
     void BackEnd_Opened(OpenTicket ticket) override;
     void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
     void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
     void BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) override;
     void BackEnd_PlayingChanged(OpenTicket ticket, bool playing) override;
-    void FollowPosition(bool playing);
 
     FailureReporter reportFailure;
     QStringList backEndLocations;
     PlayerControls* controls;
     std::unique_ptr<PlayerBackEnd> backEnd;
-    // Moves the seek bar while a file plays, as often as its handle moves by a pixel.
-    QTimer positionTimer;
     // Finds the exact length of a file without a frame index, which GStreamer only estimates.
     FrameCounter frameCounter{this};
     qint64 countedDuration = 0;            // ms, of the open file once its frames are counted

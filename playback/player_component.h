@@ -29,6 +29,9 @@ public:
     virtual void SetAutoStart(bool autoStart) = 0;                   // false: an opened file waits for Play
     virtual double DurationSeconds() const = 0;                      // 0 when nothing is open
     virtual double PositionSeconds() const = 0;                      // 0 when nothing is open
+    // Moves the component's seek bar to `seconds`, read by the window's clock: the bar moves in
+    // step with the elapsed time, on the window's tick.
+    virtual void ShowPosition(double seconds) = 0;
 
     // The remote control (MPRIS): the requests the component's own controls make, shown on them.
     // Each does nothing while no file is open, except the volume.

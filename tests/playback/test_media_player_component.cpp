@@ -1,3 +1,4 @@
+#include "playback/clock_text.h"
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
 #include "tests/support/panel_wiring.h"
@@ -527,6 +528,28 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QTRY_COMPARE_WITH_TIMEOUT(f.lbTotalTime.text(), QStringLiteral("02:06"), Patience);
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
     QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
+    QTRY_VERIFY(!f.Timer1.isActive()); // paused: nothing to poll
+
+    // Playing, the seek bar moves on Timer1's tick with the elapsed second; a seek shows on both at
+    // once, and a pause puts the poll to sleep again.
+    auto* playPause = f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("PlayPause"));
+    auto* seekBar = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
+    f.MediaPlayer1.show(); // the bar moves by whole pixels
+    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
+    QTest::mouseClick(playPause, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("00:01"), Patience);
+    QVERIFY(f.Timer1.isActive());
+    f.MediaPlayer1.SeekTo(60.0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("01:00"), 500);
+    QVERIFY(qAbs(seekBar->value() - 60000) < 600);
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("01:02"), Patience);
+    QVERIFY2(seekBar->value() > 61000 && seekBar->value() <= 62500,
+             qPrintable(QString::number(seekBar->value())));
+    QTest::mouseClick(playPause, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Timer1.isActive(), Patience);
+    QCOMPARE(f.lbElapsedTime.text(),
+             QString::fromStdString(playback::ClockText(f.MediaPlayer1.PositionSeconds()).Text));
+    QVERIFY(qAbs(seekBar->value() - f.MediaPlayer1.PositionSeconds() * 1000) < 100);
 
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
     QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));

@@ -20,6 +20,7 @@ public:
     }
     double DurationSeconds() const override { return duration; }
     double PositionSeconds() const override { return position; }
+    void ShowPosition(double seconds) override { shownPositions.push_back(seconds); }
 
     playback::PlayState PlayingState() const override { return state; }
     void Play() override { calls.push_back("Play"); }
@@ -57,6 +58,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    std::vector<double> shownPositions; // what the seek bar was told
     double duration = 0.0;
     double position = 0.0;
     int volume = 100;

@@ -102,6 +102,22 @@ template <typename Component> struct Remote {
     }
 };
 
+// The real player in a window on the bus. It plays through a sound server of its own, as on a
+// desktop; a file it cannot play is told in `failures` instead of in a box that would wait for a
+// click.
+struct RealRemote {
+    test::SoundServer sound;
+    QStringList failures;
+    BusClient client;
+    Remote<playback::MediaPlayerComponent> remote{[this](QWidget*, const QString& text) {
+        failures << text;
+    }};
+
+    bool Ready() {
+        return sound.Ready() && remote.Show() && QTest::qWaitFor([this] { return client.Registered(Name); });
+    }
+};
+
 class MprisTest : public QObject {
     Q_OBJECT
 private slots:
@@ -218,16 +234,9 @@ void MprisTest::metadataOfTheOpenFile() {
 // The real player: what the bus asks shows on its controls, and what the user does there shows
 // on the bus.
 void MprisTest::sharesStateWithTheControls() {
-    // The player plays through a sound server, as on a desktop; a file it cannot play is told here
-    // instead of in a box that would wait for a click.
-    const test::SoundServer sound;
-    QVERIFY(sound.Ready());
-    QStringList failures;
-    BusClient client;
-    Remote<playback::MediaPlayerComponent> remote(
-        [&failures](QWidget*, const QString& text) { failures << text; });
-    QVERIFY(remote.Show());
-    QTRY_VERIFY(client.Registered(Name));
+    RealRemote real;
+    QVERIFY(real.Ready());
+    auto& [sound, failures, client, remote] = real;
     QVERIFY(client.Watch(Name));
     auto* playPause = remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));
     const auto status = [&] {
@@ -309,14 +318,9 @@ void MprisTest::sharesStateWithTheControls() {
 // place between the open and the moment it is reported open is not what the remote control shows.
 // The length is the frames' count.
 void MprisTest::describesTheFileItPlays() {
-    const test::SoundServer sound;
-    QVERIFY(sound.Ready());
-    QStringList failures;
-    BusClient client;
-    Remote<playback::MediaPlayerComponent> remote(
-        [&failures](QWidget*, const QString& text) { failures << text; });
-    QVERIFY(remote.Show());
-    QTRY_VERIFY(client.Registered(Name));
+    RealRemote real;
+    QVERIFY(real.Ready());
+    auto& [sound, failures, client, remote] = real;
 
     const fs::path given = fs::path(dir_.path().toStdString()) / "cambiado.mp3";
     const fs::path moved = fs::path(dir_.path().toStdString()) / "movido.mp3";

@@ -83,7 +83,7 @@ double MediaPlayerComponent::DurationSeconds() const {
     return static_cast<double>(DurationMs()) / 1000.0;
 }
 
-// The count is taken at once; the back end hears of it on its own thread.
+// A counted length is answered from its arrival, before the back end's thread has taken it.
 qint64 MediaPlayerComponent::DurationMs() const {
     // Opening is reported before the back end is loaded at the first file.
     if (openState == OpenState::Closed || !backEnd) {

@@ -31,18 +31,20 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     connect(controls, &PlayerControls::MutedChanged, this, &MediaPlayerComponent::Controls_MutedChanged);
     // What the remote control is told of the volume bar.
     connect(controls, &PlayerControls::VolumeChanged, this, &PlayerComponent::VolumeChanged);
-    connect(&positionTimer, &QTimer::timeout, this, &MediaPlayerComponent::PositionTimer_Timeout);
 }
 
 MediaPlayerComponent::~MediaPlayerComponent() = default;
 
 void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     openTicket = 0; // what was given before reports nothing more
+    frameCounter.Cancel();
+    countedDuration = 0;
     if (path.empty()) {
         if (backEnd) {
             backEnd->Close();
         }
         openPath.clear();
+        openTag.reset();
         ChangeOpenState(OpenState::Closed);
         return;
     }
@@ -61,8 +63,12 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
         return;
     }
     auto& source = std::get<FileSource>(opened);
-    // The back end finds the length of a file without a frame index only by playing it.
+    openTag = tag::ReadTrailerOf(source.Descriptor());
+    // The back end finds the length of a file without a frame index only by playing it: the
+    // estimate is shown at once, and the length counted from the frames as soon as it is known.
     const qint64 estimate = ReadStreamLengthMs(source.Descriptor()).value_or(0);
+    frameCounter.Start(source.Descriptor(),
+                       [this](qint64 milliseconds) { FrameCounter_Counted(milliseconds); });
     openTicket = backEnd->Open(std::move(source), estimate);
 }
 
@@ -74,13 +80,26 @@ void MediaPlayerComponent::SetAutoStart(bool start) {
 }
 
 double MediaPlayerComponent::DurationSeconds() const {
+    return static_cast<double>(DurationMs()) / 1000.0;
+}
+
+// A counted length is answered from its arrival, before the back end's thread has taken it.
+qint64 MediaPlayerComponent::DurationMs() const {
     // Opening is reported before the back end is loaded at the first file.
-    return openState == OpenState::Closed || !backEnd ? 0.0
-                                                      : static_cast<double>(backEnd->Duration()) / 1000.0;
+    if (openState == OpenState::Closed || !backEnd) {
+        return 0;
+    }
+    return countedDuration > 0 ? countedDuration : backEnd->Duration();
 }
 
 double MediaPlayerComponent::PositionSeconds() const {
     return openState != OpenState::Open ? 0.0 : static_cast<double>(backEnd->Position()) / 1000.0;
+}
+
+void MediaPlayerComponent::ShowPosition(double seconds) {
+    if (openState == OpenState::Open) {
+        controls->SetPosition(std::llround(seconds * 1000.0));
+    }
 }
 
 PlayState MediaPlayerComponent::PlayingState() const {
@@ -122,7 +141,7 @@ void MediaPlayerComponent::SeekTo(double seconds) {
         return;
     }
     qint64 milliseconds = std::max<qint64>(std::llround(seconds * 1000.0), 0);
-    if (const qint64 end = backEnd->Duration(); end > 0) {
+    if (const qint64 end = DurationMs(); end > 0) {
         milliseconds = std::min(milliseconds, end);
     }
     Controls_SeekRequested(milliseconds);
@@ -139,6 +158,10 @@ void MediaPlayerComponent::SetVolume(int percent) {
 
 std::filesystem::path MediaPlayerComponent::OpenFileName() const {
     return openState == OpenState::Open ? openPath : std::filesystem::path();
+}
+
+std::optional<tag::TagRecord> MediaPlayerComponent::OpenFileTag() const {
+    return openState == OpenState::Open ? openTag : std::nullopt;
 }
 
 void MediaPlayerComponent::ShowPlayingState() {
@@ -165,13 +188,12 @@ void MediaPlayerComponent::ChangeOpenState(OpenState next) {
     const OpenState previous = openState;
     openState = next;
     if (next != OpenState::Open) {
-        FollowPosition(false);
         controls->SetPlaying(false);
     }
 
     const bool open = next == OpenState::Open;
     controls->SetOpen(open);
-    controls->SetDuration(open ? backEnd->Duration() : 0);
+    controls->SetDuration(open ? DurationMs() : 0);
     controls->SetPosition(0);
     stopped = false;
     emit OpenStateChanged(static_cast<int>(previous), static_cast<int>(next));
@@ -186,7 +208,9 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     }
     const QString text = FailureText(openPath, reason);
     openPath.clear();
+    openTag.reset();
     openTicket = 0;
+    frameCounter.Cancel();
     ChangeOpenState(OpenState::Closed);
     QMetaObject::invokeMethod(
         this,
@@ -231,23 +255,6 @@ void MediaPlayerComponent::Controls_MutedChanged(bool muted) {
     }
 }
 
-// The bar follows the position only while playing, once a second as the elapsed time does: each
-// move of its handle is a repaint, and with it a round of the display server's replies, which at
-// a pixel's pace cost a short file more wake-ups than its decoding does.
-void MediaPlayerComponent::FollowPosition(bool playing) {
-    if (!playing) {
-        positionTimer.stop();
-    } else if (!positionTimer.isActive()) {
-        positionTimer.start(1000);
-    }
-}
-
-void MediaPlayerComponent::PositionTimer_Timeout() {
-    if (openState == OpenState::Open) {
-        controls->SetPosition(backEnd->Position());
-    }
-}
-
 void MediaPlayerComponent::BackEnd_Opened(OpenTicket ticket) {
     if (ticket == openTicket) {
         ChangeOpenState(OpenState::Open);
@@ -260,8 +267,19 @@ void MediaPlayerComponent::BackEnd_Failed(OpenTicket ticket, FailureReason reaso
     }
 }
 
+void MediaPlayerComponent::FrameCounter_Counted(qint64 milliseconds) {
+    const qint64 shown = DurationMs();
+    countedDuration = milliseconds;
+    backEnd->SetDuration(milliseconds);
+    if (openState == OpenState::Open && milliseconds != shown) {
+        controls->SetDuration(milliseconds);
+        emit DurationChanged();
+    }
+}
+
+// GStreamer's estimate of a length is taken until the frames are counted.
 void MediaPlayerComponent::BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) {
-    if (ticket == openTicket && openState == OpenState::Open) {
+    if (ticket == openTicket && openState == OpenState::Open && countedDuration == 0) {
         controls->SetDuration(milliseconds);
         emit DurationChanged();
     }
@@ -279,8 +297,7 @@ void MediaPlayerComponent::BackEnd_PositionChanged(OpenTicket ticket, qint64 mil
 void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool playing) {
     if (ticket == openTicket && openState == OpenState::Open) {
         controls->SetPlaying(playing);
-        FollowPosition(playing);
-        PositionTimer_Timeout();
+        controls->SetPosition(backEnd->Position());
         ShowPlayingState();
     }
 }

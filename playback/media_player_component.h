@@ -1,11 +1,11 @@
 #pragma once
 
 #include "playback/back_end_module.h"
+#include "playback/frame_counter.h"
 #include "playback/player_back_end.h"
 #include "playback/player_component.h"
 
 #include <QStringList>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -33,6 +33,7 @@ public:
     void SetAutoStart(bool autoStart) override;
     double DurationSeconds() const override;
     double PositionSeconds() const override;
+    void ShowPosition(double seconds) override;
 
     PlayState PlayingState() const override;
     void Play() override;
@@ -43,10 +44,12 @@ public:
     int Volume() const override;
     void SetVolume(int percent) override;
     std::filesystem::path OpenFileName() const override;
+    std::optional<tag::TagRecord> OpenFileTag() const override;
 
 private:
     void ShowPlayingState();
 
+    qint64 DurationMs() const;
     bool EnsureBackEnd();
     void ChangeOpenState(OpenState next);
     void Fail(FailureReason reason);
@@ -56,22 +59,23 @@ private:
     void Controls_SeekRequested(qint64 milliseconds);
     void Controls_VolumeChanged(int percent);
     void Controls_MutedChanged(bool muted);
-    void PositionTimer_Timeout();
+    void FrameCounter_Counted(qint64 milliseconds);
     void BackEnd_Opened(OpenTicket ticket) override;
     void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
     void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
     void BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) override;
     void BackEnd_PlayingChanged(OpenTicket ticket, bool playing) override;
-    void FollowPosition(bool playing);
 
     FailureReporter reportFailure;
     QStringList backEndLocations;
     PlayerControls* controls;
     std::unique_ptr<PlayerBackEnd> backEnd;
-    // Moves the seek bar while a file plays, as often as its handle moves by a pixel.
-    QTimer positionTimer;
-    OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
-    std::filesystem::path openPath; // what the user gave, for the failure box
+    // Finds the exact length of a file without a frame index, which GStreamer only estimates.
+    FrameCounter frameCounter{this};
+    qint64 countedDuration = 0;            // ms, of the open file once its frames are counted
+    OpenTicket openTicket = 0;             // of the file given last; events of others are dropped
+    std::filesystem::path openPath;        // what the user gave, for the failure box
+    std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
     bool stopped = false;                      // a stop was asked since the file last played

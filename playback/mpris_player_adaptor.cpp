@@ -168,7 +168,8 @@ void MprisPlayerAdaptor::Player_OpenStateChanged() {
     TellChanges();
 }
 
-// The tag is read once, when the file opens; no save can change it while the player holds it.
+// The tag is the player's, read when the file opened from the file it plays; no save can change it
+// while the player holds it.
 void MprisPlayerAdaptor::ReadTrack() {
     const std::filesystem::path file = player.OpenFileName();
     title.clear();
@@ -178,7 +179,7 @@ void MprisPlayerAdaptor::ReadTrack() {
     if (!file.empty()) {
         ++trackNumber;
         url = QString::fromLatin1(QUrl::fromLocalFile(text::DisplayText(file)).toEncoded(QUrl::FullyEncoded));
-        if (const std::optional<tag::TagRecord> record = tag::ReadTrailer(file)) {
+        if (const std::optional<tag::TagRecord> record = player.OpenFileTag()) {
             title = FieldText(record->Title);
             artist = FieldText(record->Artist);
             album = FieldText(record->Album);

@@ -16,6 +16,11 @@ PlaybackPanel::PlaybackPanel(PlayerComponent& player, QPushButton& openButton, Q
     connect(&Timer1, &QTimer::timeout, this, &PlaybackPanel::Timer1_Timer);
     connect(&MediaPlayer1, &PlayerComponent::OpenStateChanged, this,
             &PlaybackPanel::MediaPlayer1_OpenStateChange);
+    connect(&MediaPlayer1, &PlayerComponent::DurationChanged, this,
+            &PlaybackPanel::MediaPlayer1_DurationChange);
+    connect(&MediaPlayer1, &PlayerComponent::PlayingStateChanged, this,
+            &PlaybackPanel::MediaPlayer1_PlayStateChange);
+    connect(&MediaPlayer1, &PlayerComponent::Seeked, this, &PlaybackPanel::MediaPlayer1_PositionChange);
 }
 
 void PlaybackPanel::CmdOpen_Click() {
@@ -44,26 +49,48 @@ void PlaybackPanel::OpenAndPlayCurrentPath() {
 }
 
 void PlaybackPanel::Timer1_Timer() {
-    const ClockReading reading = ClockText(MediaPlayer1.PositionSeconds());
+    const double position = MediaPlayer1.PositionSeconds();
+    const ClockReading reading = ClockText(position);
     state.Minutes = reading.Minutes;
     state.Seconds = reading.Seconds;
-    lbElapsedTime.setText(QString::fromStdString(ElapsedClockText(reading)));
-    if (!state.PlayerOpen) {
-        Timer1.stop(); // this tick showed what every later one would, until a file opens
+    const QString elapsed = QString::fromStdString(ElapsedClockText(reading));
+    const bool playing = state.PlayerOpen && MediaPlayer1.PlayingState() == PlayState::Playing;
+    if (elapsed != lbElapsedTime.text() || !playing) {
+        MediaPlayer1.ShowPosition(position);
+    }
+    lbElapsedTime.setText(elapsed);
+    if (!playing) {
+        Timer1.stop(); // this tick showed what every later one would, until the file plays
     }
 }
 
 void PlaybackPanel::MediaPlayer1_OpenStateChange(int /*previousState*/, int newState) {
+    MediaPlayer1_DurationChange();
+    state.PlayerOpen = newState != static_cast<int>(OpenState::Closed);
+    // A close keeps the poll for the one tick that brings the label to "00:00".
+    MediaPlayer1_PlayStateChange();
+}
+
+// Playing wakes the poll; a pause or a stop keeps it for the one tick that shows where it stopped.
+// A running timer is left alone so that its ticks keep their pace.
+void PlaybackPanel::MediaPlayer1_PlayStateChange() {
+    if (!Timer1.isActive()) {
+        Timer1.start();
+    }
+}
+
+// A seek, a stop or the end of the file: the label and the bar show the new place at once.
+void PlaybackPanel::MediaPlayer1_PositionChange() {
+    Timer1_Timer();
+}
+
+// The length shown at the open is an estimate for a file without a frame index; the exact one
+// replaces it when the component has it.
+void PlaybackPanel::MediaPlayer1_DurationChange() {
     const ClockReading reading = ClockText(MediaPlayer1.DurationSeconds());
     state.Minutes = reading.Minutes;
     state.Seconds = reading.Seconds;
     lbTotalTime.setText(QString::fromStdString(reading.Text));
-    state.PlayerOpen = newState != static_cast<int>(OpenState::Closed);
-    // Opening wakes the poll; a close keeps it for the one tick that brings the label to "00:00".
-    // A running timer is left alone so that its ticks keep their pace.
-    if (!Timer1.isActive()) {
-        Timer1.start();
-    }
 }
 
 } // namespace playback

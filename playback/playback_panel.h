@@ -22,9 +22,12 @@ struct PanelState {
 };
 
 // The open/close button, the two time labels and the timer poll. The window owns every control
-// and starts Timer1 (60 ms). While nothing is open the elapsed label can only read "00:00", so the
-// panel lets Timer1 sleep then: it stops it after a tick that finds no file open (the first tick
-// after start, the one after a close) and starts it again when a file starts opening.
+// and starts Timer1 (60 ms). While nothing plays the elapsed time stands still, so the panel lets
+// Timer1 sleep then: it stops it after a tick that finds nothing playing (the first tick after
+// start, the one after a pause, a stop or a close) and starts it again when the player's open or
+// playing state changes. A seek shows at once. Timer1's tick also moves the player's seek bar,
+// when the elapsed second changes, so that the two never disagree and the bar repaints once a
+// second; each repaint costs a round of the display server's replies.
 class PlaybackPanel : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +40,9 @@ public:
     // open in the player, if any, is closed, then CurrentPath is opened and plays at once.
     void OpenAndPlayCurrentPath();
     void MediaPlayer1_OpenStateChange(int previousState, int newState);
+    void MediaPlayer1_DurationChange();
+    void MediaPlayer1_PlayStateChange();
+    void MediaPlayer1_PositionChange();
 
 private:
     PlayerComponent& MediaPlayer1;

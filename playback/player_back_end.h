@@ -51,6 +51,9 @@ public:
     virtual void Seek(qint64 milliseconds) = 0;
     virtual void SetVolume(int percent) = 0; // as the slider shows it: perceptual, not linear
     virtual void SetMuted(bool muted) = 0;
+    // The file's exact length, counted from its frames: it stands from now on, whatever length
+    // GStreamer estimates later.
+    virtual void SetDuration(qint64 milliseconds) = 0;
 
     virtual qint64 Duration() const = 0; // ms; reads what the back end last learnt
     virtual qint64 Position() const = 0; // ms; likewise, never a query of the media framework
@@ -66,5 +69,5 @@ public:
 
 } // namespace playback
 
-#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/2"
+#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/3"
 Q_DECLARE_INTERFACE(playback::PlayerBackEndFactory, PlaybackPlayerBackEndFactory_iid)

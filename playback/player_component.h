@@ -1,8 +1,11 @@
 #pragma once
 
+#include "tag/trailer.h"
+
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
 
 namespace playback {
 
@@ -26,6 +29,9 @@ public:
     virtual void SetAutoStart(bool autoStart) = 0;                   // false: an opened file waits for Play
     virtual double DurationSeconds() const = 0;                      // 0 when nothing is open
     virtual double PositionSeconds() const = 0;                      // 0 when nothing is open
+    // Moves the component's seek bar to `seconds`, read by the window's clock: the bar moves in
+    // step with the elapsed time, on the window's tick.
+    virtual void ShowPosition(double seconds) = 0;
 
     // The remote control (MPRIS): the requests the component's own controls make, shown on them.
     // Each does nothing while no file is open, except the volume.
@@ -38,6 +44,9 @@ public:
     virtual int Volume() const = 0;          // percent, 0 to 100
     virtual void SetVolume(int percent) = 0;
     virtual std::filesystem::path OpenFileName() const = 0; // empty unless a file is open
+    // The open file's trailer, read from the file the player plays, not from its name, which may
+    // have been given to another file since; nothing unless a file is open or when it has none.
+    virtual std::optional<tag::TagRecord> OpenFileTag() const = 0;
 
 signals:
     // Raised on every real change of the open state, failures included.

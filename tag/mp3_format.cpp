@@ -1,7 +1,9 @@
 #include "tag/mp3_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace tag {
 namespace {
@@ -11,7 +13,116 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
            (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
 }
 
+std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
+    return (std::uint32_t{bytes[3]} << 24) | (std::uint32_t{bytes[2]} << 16) |
+           (std::uint32_t{bytes[1]} << 8) | std::uint32_t{bytes[0]};
+}
+
+template <std::size_t Size>
+bool ReadMarked(const ReadBytes& read, std::uint64_t offset, std::array<std::uint8_t, Size>& into,
+                std::string_view marker) {
+    return read(offset, into) == Size && std::memcmp(into.data(), marker.data(), marker.size()) == 0;
+}
+
+// The size of the tag that ends at `end`, when one does and fits in `room` bytes.
+std::optional<std::uint64_t> TagEndingAt(const ReadBytes& read, std::uint64_t end, std::uint64_t room,
+                                         bool trailerAllowed) {
+    if (std::array<std::uint8_t, TrailerMarker.size()> marker{};
+        trailerAllowed && room >= TrailerSize && ReadMarked(read, end - TrailerSize, marker, TrailerMarker)) {
+        return TrailerSize;
+    }
+    if (std::array<std::uint8_t, ApeFooterSize> footer{};
+        room >= ApeFooterSize && ReadMarked(read, end - ApeFooterSize, footer, ApeTagMarker)) {
+        const std::uint64_t items = LittleEndian32(&footer[12]); // the footer included
+        const bool header = (LittleEndian32(&footer[20]) & 0x80000000U) != 0;
+        const std::uint64_t size = items + (header ? ApeFooterSize : 0);
+        if (items >= ApeFooterSize && size <= room) {
+            return size;
+        }
+        return std::nullopt;
+    }
+    if (std::array<std::uint8_t, Id3v2HeaderSize> footer{};
+        room >= Id3v2HeaderSize && ReadMarked(read, end - Id3v2HeaderSize, footer, Id3v2FooterMarker)) {
+        // The footer repeats the header's fields, so it reads as one.
+        std::memcpy(footer.data(), "ID3", 3);
+        const auto tag = ParseId3v2Header(footer);
+        if (tag && tag->version == 4 && tag->tagSize <= room) {
+            return tag->tagSize;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<MpegFrameHeader> HeaderAt(const std::uint8_t* bytes) {
+    if (bytes == nullptr || bytes[0] != 0xFF) {
+        return std::nullopt;
+    }
+    return ParseMpegFrameHeader(std::span<const std::uint8_t, 4>(bytes, 4));
+}
+
+// The stretch of the stream the scan is in, read a block at a time. The scan moves forward and
+// looks ahead by a frame at most, so each byte is read about once.
+class StreamWindow {
+public:
+    StreamWindow(const ReadBytes& reader, std::uint64_t streamEnd, std::stop_token stopToken)
+        : read(reader), end(streamEnd), stop(std::move(stopToken)), bytes(BlockSize) {}
+
+    // The `count` bytes at `offset`, or null past the stream's end, on a failed read or once the
+    // scan is to stop.
+    const std::uint8_t* At(std::uint64_t offset, std::size_t count) {
+        if (offset > end || end - offset < count) {
+            return nullptr;
+        }
+        if (offset < base || offset + count > base + filled) {
+            if (stop.stop_requested()) {
+                abandoned = true;
+                return nullptr;
+            }
+            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, end - offset));
+            base = offset;
+            filled = read(offset, std::span(bytes.data(), wanted));
+            if (filled < wanted) {
+                abandoned = true; // the count would come out short
+                filled = 0;
+                return nullptr;
+            }
+        }
+        return &bytes[offset - base];
+    }
+
+    bool Abandoned() const { return abandoned; }
+
+private:
+    static constexpr std::size_t BlockSize = 128 * 1024; // many frames: a frame is 1,729 bytes at most
+
+    const ReadBytes& read;
+    const std::uint64_t end;
+    const std::stop_token stop;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t base = 0;
+    std::size_t filled = 0;
+    bool abandoned = false;
+};
+
 } // namespace
+
+AudioSpan FindAudio(const ReadBytes& read, std::uint64_t fileSize) {
+    AudioSpan span{0, fileSize};
+    if (std::array<std::uint8_t, Id3v2HeaderSize> start{}; read(0, start) == start.size()) {
+        if (const auto tag = ParseId3v2Header(start)) {
+            span.begin = std::min(tag->tagSize, fileSize);
+        }
+    }
+    // A file ends with a few tags at most; the ID3v1 trailer is the last of them.
+    for (int tags = 0; tags < 4 && span.end > span.begin; ++tags) {
+        const auto size = TagEndingAt(read, span.end, span.end - span.begin, tags == 0);
+        if (!size) {
+            break;
+        }
+        span.end -= *size;
+    }
+    return span;
+}
 
 std::optional<Id3v2Header> ParseId3v2Header(std::span<const std::uint8_t> start) {
     if (start.size() < Id3v2HeaderSize || std::memcmp(start.data(), "ID3", 3) != 0 || start[3] < 2 ||
@@ -70,6 +181,10 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::span<const std::uint8_t
     return frame;
 }
 
+bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b) {
+    return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;
+}
+
 std::optional<std::uint32_t> VbrFrameCount(const MpegFrameHeader& header,
                                            std::span<const std::uint8_t> frame) {
     if (header.layer != 3) {
@@ -90,6 +205,52 @@ std::optional<std::uint32_t> VbrFrameCount(const MpegFrameHeader& header,
         return BigEndian32(&frame[vbri + 14]);
     }
     return std::nullopt;
+}
+
+std::uint64_t LengthMs(const MpegFrameCount& count) {
+    return count.sampleRate <= 0 ? 0
+                                 : count.frames * static_cast<std::uint64_t>(count.samplesPerFrame) * 1000 /
+                                       static_cast<std::uint64_t>(count.sampleRate);
+}
+
+std::optional<MpegFrameCount> CountMpegFrames(const ReadBytes& read, std::uint64_t begin, std::uint64_t end,
+                                              std::stop_token stop) {
+    StreamWindow window(read, end, std::move(stop));
+    std::optional<MpegFrameHeader> stream; // the first frame's
+    std::uint64_t frames = 0;
+    bool inStep = false; // the last frame ended where this one starts
+    for (std::uint64_t at = begin;;) {
+        const auto header = HeaderAt(window.At(at, 4));
+        if (window.Abandoned()) {
+            return std::nullopt;
+        }
+        if (!header && at + 4 > end) {
+            break;
+        }
+        if (header && (!stream || SameMpegStream(*stream, *header)) && header->length <= end - at) {
+            const std::uint64_t next = at + header->length;
+            // Out of step, a header counts only when the next one confirms it (or the stream ends
+            // with its frame): a sync pattern in junk is passed over.
+            bool confirmed = inStep || next == end;
+            if (!confirmed) {
+                const auto following = HeaderAt(window.At(next, 4));
+                confirmed = following && SameMpegStream(*header, *following);
+            }
+            if (confirmed) {
+                stream = stream.value_or(*header);
+                ++frames;
+                at = next;
+                inStep = true;
+                continue;
+            }
+        }
+        inStep = false;
+        ++at;
+    }
+    if (!stream) {
+        return std::nullopt;
+    }
+    return MpegFrameCount{frames, stream->samplesPerFrame, stream->sampleRate};
 }
 
 } // namespace tag

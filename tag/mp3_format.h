@@ -2,15 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string_view>
 
 namespace tag {
 
 // The layout of an MP3 file, as far as the program reads it: an optional ID3v2 tag at the start,
-// MPEG audio frames (the first may carry a Xing/Info or VBRI header), and an optional 128-byte
-// ID3v1 trailer at the end.
+// MPEG audio frames (the first may carry a Xing/Info or VBRI header), then the tags other programs
+// append (an APE tag, an ID3v2 tag with its footer) and an optional 128-byte ID3v1 trailer at the end.
 
 // The ID3v1 trailer: the file's last 128 bytes, starting with "TAG".
 inline constexpr std::string_view TrailerMarker = "TAG";
@@ -32,6 +34,26 @@ struct Id3v2Header {
 // not synchsafe. The footer flag counts only in version 4, the only one that has a footer.
 std::optional<Id3v2Header> ParseId3v2Header(std::span<const std::uint8_t> start);
 
+// The footer that ends an ID3v2.4 tag appended to a file: "3DI", then the header's other fields.
+inline constexpr std::string_view Id3v2FooterMarker = "3DI";
+// The 32-byte footer of an APE tag: "APETAGEX", version, the size of the tag's items and footer
+// (little endian, at 12), item count, flags (at 20; bit 31: a 32-byte header precedes the items).
+inline constexpr std::string_view ApeTagMarker = "APETAGEX";
+inline constexpr std::size_t ApeFooterSize = 32;
+
+// Reads up to `into.size()` bytes of a file at `offset`; returns how many it read, fewer only at
+// the end of the file or on an error.
+using ReadBytes = std::function<std::size_t(std::uint64_t offset, std::span<std::uint8_t> into)>;
+
+// Where the audio frames of a file of `fileSize` bytes lie: after the ID3v2 tag at its start and
+// before the tags at its end (ID3v1 trailer, APE tag, appended ID3v2 tag, in any order). `end` is
+// never before `begin`; both are `fileSize` when the tags fill the file.
+struct AudioSpan {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+AudioSpan FindAudio(const ReadBytes& read, std::uint64_t fileSize);
+
 // An MPEG audio frame header (four bytes).
 struct MpegFrameHeader {
     int version;         // 1 for MPEG-1, 2 for MPEG-2, 25 for MPEG-2.5
@@ -47,9 +69,32 @@ struct MpegFrameHeader {
 // rate, which gives no length.
 std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::span<const std::uint8_t, 4> bytes);
 
+// Whether two frame headers belong to one stream: the same version, layer and sample rate (the
+// bit rate may change from frame to frame).
+bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b);
+
 // The frame count of a Xing/Info or VBRI header inside the first frame `frame` (header included),
 // which `header` describes.
 std::optional<std::uint32_t> VbrFrameCount(const MpegFrameHeader& header,
                                            std::span<const std::uint8_t> frame);
+
+// The frames of an MPEG audio stream, counted one header after the other.
+struct MpegFrameCount {
+    std::uint64_t frames = 0;
+    int samplesPerFrame = 0;
+    int sampleRate = 0; // Hz
+};
+// The stream's playing time, in milliseconds.
+std::uint64_t LengthMs(const MpegFrameCount& count);
+
+// Counts the frames between `begin` and `end`: the stream starts at the first header followed by
+// another of the same stream (version, layer and sample rate) where its length says, and goes on
+// from frame to frame; where a header is missing or belongs to another stream, the count resumes
+// at the next pair of headers of the stream, so that junk or a damaged stretch costs only the
+// frames it covers. A frame cut short by `end` is not counted. The scan reads the file once, in
+// blocks, in memory of its own of a fixed size. Nothing when no frame is found or when `stop` is
+// requested before the end.
+std::optional<MpegFrameCount> CountMpegFrames(const ReadBytes& read, std::uint64_t begin, std::uint64_t end,
+                                              std::stop_token stop = {});
 
 } // namespace tag

@@ -630,10 +630,16 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path, std::opt
         return std::nullopt;
     }
     file = IdentityOf(path, info);
-    if (info.st_size < static_cast<off_t>(TrailerSize))
+    return ReadTrailerOf(fd.get());
+}
+
+std::optional<TagRecord> ReadTrailerOf(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size < static_cast<off_t>(TrailerSize))
         return std::nullopt;
     Block block;
-    if (ReadFully(fd.get(), block.data(), block.size(), info.st_size - static_cast<off_t>(TrailerSize)))
+    if (ReadFully(descriptor, block.data(), block.size(), info.st_size - static_cast<off_t>(TrailerSize)))
         return std::nullopt;
     if (!HasMarker(block.data()))
         return std::nullopt;

@@ -1,6 +1,8 @@
 // Reference for the footprint while playing: the form of ref_form with a bare GStreamer playbin
 // playing the MP3 given as argument from the start, its bus watched on the window's own main
 // context, nothing else asked of it (no position, no volume).
+// With --paused the file is prerolled and waits, paused at its start, until SIGUSR1 sets it
+// playing: the reference for the delay from Play to the first sound after a pause.
 #include "form_window.h"
 
 #include <QApplication>
@@ -8,7 +10,12 @@
 
 #include <gst/gst.h>
 
+#include <glib-unix.h>
+
+#include <signal.h>
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,13 +38,23 @@ struct ElementDeleter {
     }
 };
 
+gboolean OnPlay(gpointer playbin) {
+    gst_element_set_state(static_cast<GstElement*>(playbin), GST_STATE_PLAYING);
+    return G_SOURCE_CONTINUE;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     gst_init(&argc, &argv);
+    const bool paused = argc == 3 && std::strcmp(argv[1], "--paused") == 0;
+    if (paused) {
+        argv[1] = argv[2];
+        argc = 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ref_form_playbin FILE\n");
+        std::fprintf(stderr, "usage: ref_form_playbin [--paused] FILE\n");
         return 2;
     }
     QMainWindow window;
@@ -61,8 +78,13 @@ int main(int argc, char** argv) {
     GstBus* bus = gst_element_get_bus(playbin.get());
     const guint watch = gst_bus_add_watch(bus, OnBusMessage, nullptr);
     gst_object_unref(bus);
-    gst_element_set_state(playbin.get(), GST_STATE_PLAYING);
+    // Qt's event loop runs GLib's default main context, where the signal is taken.
+    const guint play = paused ? g_unix_signal_add(SIGUSR1, OnPlay, playbin.get()) : 0;
+    gst_element_set_state(playbin.get(), paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
     const int result = QApplication::exec();
+    if (play != 0) {
+        g_source_remove(play);
+    }
     g_source_remove(watch);
     return result;
 }

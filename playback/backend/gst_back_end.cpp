@@ -98,6 +98,12 @@ void GstBackEnd::SetMuted(bool mute) {
     }
 }
 
+void GstBackEnd::SetDuration(qint64 milliseconds) {
+    if (worker) {
+        worker->SetDuration(milliseconds);
+    }
+}
+
 qint64 GstBackEnd::Duration() const {
     return worker ? worker->Duration() : 0;
 }

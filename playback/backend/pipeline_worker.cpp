@@ -128,6 +128,14 @@ void PipelineWorker::SetMuted(bool mute) {
     });
 }
 
+void PipelineWorker::SetDuration(qint64 milliseconds) {
+    Post([milliseconds](PipelineWorker& self) {
+        self.durationExact = true;
+        const std::lock_guard lock(self.clockMutex);
+        self.clock.duration = milliseconds;
+    });
+}
+
 void PipelineWorker::Shutdown() {
     Post([](PipelineWorker& self) {
         self.failed = true; // nothing more is reported
@@ -309,7 +317,7 @@ void PipelineWorker::Pipeline_Prerolled() {
             Fail(FailureReason::NoSoundOutput);
             return;
         }
-        if (const auto known = QueryDuration()) {
+        if (const auto known = durationExact ? std::nullopt : QueryDuration()) {
             const std::lock_guard lock(clockMutex);
             clock.duration = *known;
         }
@@ -324,9 +332,9 @@ void PipelineWorker::Pipeline_Prerolled() {
 }
 
 // A file without a frame index gets its length from GStreamer only while it plays; the estimate
-// stands until then, and a different length is reported.
+// stands until then, and a different length is reported, unless the frames were counted.
 void PipelineWorker::Pipeline_DurationChanged() {
-    const auto known = QueryDuration();
+    const auto known = durationExact ? std::nullopt : QueryDuration();
     if (!known) {
         return;
     }

@@ -45,6 +45,7 @@ public:
     void Seek(qint64 milliseconds); // the latest wins
     void SetVolume(int percent);
     void SetMuted(bool muted);
+    void SetDuration(qint64 milliseconds); // exact: GStreamer's later estimates are not taken
     void Shutdown();
 
     qint64 Duration() const;
@@ -103,6 +104,7 @@ private:
     bool missingPlugin = false; // an element was looked for and not found
     bool playing = false;       // what the user asked for
     bool seekInFlight = false;  // a flushing seek waits for its preroll
+    bool durationExact = false; // counted from the frames: GStreamer's estimates are not taken
     std::optional<qint64> pendingSeek;
 
     // Written on the worker's and the streaming threads, read on the window's.

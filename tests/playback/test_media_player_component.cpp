@@ -1,3 +1,4 @@
+#include "playback/clock_text.h"
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
 #include "tests/support/panel_wiring.h"
@@ -39,6 +40,10 @@ const fs::path TwoMinutesFive = Fixtures / "tone-2m05.6s.mp3";
 const fs::path SixtyNoHeader = Fixtures / "tone-60s-no-header.mp3";
 const fs::path ThreeHoursNoHeader = Fixtures / "tone-3h-no-header.mp3";
 const fs::path Picture = Fixtures / "picture.mp3";
+const fs::path VbrNinety = Fixtures / "vbr-90s-no-header.mp3";      // 3,447 frames: 90.04 s
+const fs::path VbrThreeMinutes = Fixtures / "vbr-3m-no-header.mp3"; // 6,892 frames: 180.04 s
+// Forty times the 90 s file: 3,601.76 s.
+const fs::path VbrHour = fs::temp_directory_path() / "test_media_player_component-vbr-1h.mp3";
 const fs::path NotAudio = fs::path(MP3_TEST_DATA_DIR) / "not-audio.mp3";
 // 20,000 bytes of zeros before the 8 kbit/s tone: no frame where the length is looked for.
 const fs::path JunkFirst = fs::temp_directory_path() / "test_media_player_component-junk-first.mp3";
@@ -92,6 +97,8 @@ private slots:
     void opensWithTheDurationKnown_data();
     void opensWithTheDurationKnown();
     void lengthFoundWhilePlayingIsReported();
+    void lengthIsCountedFromTheFrames_data();
+    void lengthIsCountedFromTheFrames();
     void spaceTogglesPlayAndPause();
     void volumeIsTheSoundServersOwn();
     void seekBarClickSeeks();
@@ -120,10 +127,15 @@ void MediaPlayerComponentTest::initTestCase() {
     QVERIFY(fs::exists(TwoMinutesFive));
     std::ofstream junkFirst(JunkFirst, std::ios::binary | std::ios::trunc);
     junkFirst << std::string(20000, '\0') << std::ifstream(TwoMinutesFive, std::ios::binary).rdbuf();
+    std::ofstream hour(VbrHour, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 40; ++i) {
+        hour << std::ifstream(VbrNinety, std::ios::binary).rdbuf();
+    }
 }
 
 void MediaPlayerComponentTest::cleanupTestCase() {
     fs::remove(JunkFirst);
+    fs::remove(VbrHour);
     sound.reset();
 }
 
@@ -189,10 +201,62 @@ void MediaPlayerComponentTest::lengthFoundWhilePlayingIsReported() {
     f.MediaPlayer1.SetAutoStart(false);
     QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-    // GStreamer counts the zeros as part of the stream.
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(f.MediaPlayer1.DurationSeconds() - 145.6) < 0.4, Patience);
-    QTRY_VERIFY(qAbs(f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"))->maximum() - 145600) < 400);
+    // GStreamer counts the zeros as part of the stream; the count of the frames does not, and stands.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.2, Patience);
+    QTRY_VERIFY(qAbs(f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"))->maximum() - 125600) < 200);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 1.5, Patience);
+    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.2);
     QVERIFY(f.failures.isEmpty());
+}
+
+// The total shown at the open is an estimate; the frames' count corrects it within seconds, even
+// for an hour of variable bit rate, and stands while the file plays and GStreamer guesses on. Files
+// with a frame index, and those of a constant bit rate, show their length from the start. A seek
+// near the end of such a file lands at once.
+void MediaPlayerComponentTest::lengthIsCountedFromTheFrames_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("VBR, no header, 90 s") << QString::fromStdString(VbrNinety) << "01:30" << 90.044;
+    QTest::newRow("VBR, no header, 3 min") << QString::fromStdString(VbrThreeMinutes) << "03:00" << 180.036;
+    QTest::newRow("VBR, no header, 1 h") << QString::fromStdString(VbrHour) << "60:02" << 3601.763;
+    QTest::newRow("Info header") << QString::fromStdString(ThreeSeconds) << "00:03" << 3.0;
+    QTest::newRow("CBR, no header") << QString::fromStdString(SixtyNoHeader) << "01:00" << 60.029;
+}
+
+void MediaPlayerComponentTest::lengthIsCountedFromTheFrames() {
+    QFETCH(QString, path);
+    QFETCH(QString, total);
+    QFETCH(double, seconds);
+    QStringList failures;
+    test::PanelRig<playback::MediaPlayerComponent> f(
+        nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
+    QSignalSpy totals(&f.MediaPlayer1, &playback::PlayerComponent::DurationChanged);
+    f.CurrentPath = path.toStdString();
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbTotalTime.text(), total, 4000);
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(f.MediaPlayer1.DurationSeconds() - seconds) < 0.01,
+                              qPrintable(QString::number(f.MediaPlayer1.DurationSeconds())),
+                              4000 - sinceOpen.elapsed());
+    auto* seekBar = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
+    QVERIFY(qAbs(seekBar->maximum() - seconds * 1000) < 10);
+    if (seconds < 70) {
+        QVERIFY2(totals.isEmpty(), "a length known at the open is not corrected");
+    }
+
+    auto* playPause = f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("PlayPause"));
+    QTRY_VERIFY_WITH_TIMEOUT(playPause->isEnabled(), Patience);
+    QTest::mouseClick(playPause, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.3, Patience);
+    const double from = std::max(seconds - 5, 1.0);
+    f.MediaPlayer1.SeekTo(from);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > from + 0.5, 1500);
+    QVERIFY(f.MediaPlayer1.PositionSeconds() < from + 2);
+    QCOMPARE(f.lbTotalTime.text(), total);
+    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - seconds) < 0.01);
+    QVERIFY(failures.isEmpty());
 }
 
 void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
@@ -464,6 +528,28 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QTRY_COMPARE_WITH_TIMEOUT(f.lbTotalTime.text(), QStringLiteral("02:06"), Patience);
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
     QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
+    QTRY_VERIFY(!f.Timer1.isActive()); // paused: nothing to poll
+
+    // Playing, the seek bar moves on Timer1's tick with the elapsed second; a seek shows on both at
+    // once, and a pause puts the poll to sleep again.
+    auto* playPause = f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("PlayPause"));
+    auto* seekBar = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
+    f.MediaPlayer1.show(); // the bar moves by whole pixels
+    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
+    QTest::mouseClick(playPause, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("00:01"), Patience);
+    QVERIFY(f.Timer1.isActive());
+    f.MediaPlayer1.SeekTo(60.0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("01:00"), 500);
+    QVERIFY(qAbs(seekBar->value() - 60000) < 600);
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("01:02"), Patience);
+    QVERIFY2(seekBar->value() > 61000 && seekBar->value() <= 62500,
+             qPrintable(QString::number(seekBar->value())));
+    QTest::mouseClick(playPause, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Timer1.isActive(), Patience);
+    QCOMPARE(f.lbElapsedTime.text(),
+             QString::fromStdString(playback::ClockText(f.MediaPlayer1.PositionSeconds()).Text));
+    QVERIFY(qAbs(seekBar->value() - f.MediaPlayer1.PositionSeconds() * 1000) < 100);
 
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
     QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));

@@ -102,6 +102,22 @@ template <typename Component> struct Remote {
     }
 };
 
+// The real player in a window on the bus. It plays through a sound server of its own, as on a
+// desktop; a file it cannot play is told in `failures` instead of in a box that would wait for a
+// click.
+struct RealRemote {
+    test::SoundServer sound;
+    QStringList failures;
+    BusClient client;
+    Remote<playback::MediaPlayerComponent> remote{[this](QWidget*, const QString& text) {
+        failures << text;
+    }};
+
+    bool Ready() {
+        return sound.Ready() && remote.Show() && QTest::qWaitFor([this] { return client.Registered(Name); });
+    }
+};
+
 class MprisTest : public QObject {
     Q_OBJECT
 private slots:
@@ -110,6 +126,7 @@ private slots:
     void rootInterface();
     void metadataOfTheOpenFile();
     void sharesStateWithTheControls();
+    void describesTheFileItPlays();
     void noSessionBus();
 
 private:
@@ -222,16 +239,9 @@ void MprisTest::metadataOfTheOpenFile() {
 // The real player: what the bus asks shows on its controls, and what the user does there shows
 // on the bus.
 void MprisTest::sharesStateWithTheControls() {
-    // The player plays through a sound server, as on a desktop; a file it cannot play is told here
-    // instead of in a box that would wait for a click.
-    const test::SoundServer sound;
-    QVERIFY(sound.Ready());
-    QStringList failures;
-    BusClient client;
-    Remote<playback::MediaPlayerComponent> remote(
-        [&failures](QWidget*, const QString& text) { failures << text; });
-    QVERIFY(remote.Show());
-    QTRY_VERIFY(client.Registered(Name));
+    RealRemote real;
+    QVERIFY(real.Ready());
+    auto& [sound, failures, client, remote] = real;
     QVERIFY(client.Watch(Name));
     auto* playPause = remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));
     const auto status = [&] {
@@ -307,6 +317,41 @@ void MprisTest::sharesStateWithTheControls() {
     remote.player->SetFileName({});
     QTRY_COMPARE(status(), QStringLiteral("Stopped"));
     QTRY_VERIFY(client.Changed(QStringLiteral("CanPlay"), false));
+}
+
+// The file is described from the descriptor the player plays, not by its name: a file put in its
+// place between the open and the moment it is reported open is not what the remote control shows.
+// The length is the frames' count.
+void MprisTest::describesTheFileItPlays() {
+    RealRemote real;
+    QVERIFY(real.Ready());
+    auto& [sound, failures, client, remote] = real;
+
+    const fs::path given = fs::path(dir_.path().toStdString()) / "cambiado.mp3";
+    const fs::path moved = fs::path(dir_.path().toStdString()) / "movido.mp3";
+    const auto vbr = test::ReadBytes(fs::path(MP3_FIXTURE_DIR) / "vbr-90s-no-header.mp3");
+    test::WriteBytes(given, vbr + test::Trailer("Canci\xf3n de prueba", "Artista", "\xc1lbum"));
+    remote.player->SetFileName(given);
+    remote.player->SetAutoStart(false);
+    fs::rename(given, moved);
+    test::WriteBytes(given, test::ReadBytes(fs::path(MP3_FIXTURE_DIR) / "tone-3s.mp3") +
+                                test::Trailer("Otra", "Otro artista", "Otro"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!client.Metadata(Name).isEmpty() || !failures.isEmpty(), Patience);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QVERIFY(client.Watch(Name));
+    const QVariantMap metadata = client.Metadata(Name);
+    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Canción de prueba"));
+    QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(),
+             QStringList{QStringLiteral("Artista")});
+    QCOMPARE(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Álbum"));
+    constexpr qlonglong Counted = 3447LL * 1152 * 1000000 / 44100; // µs
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(client.Metadata(Name).value(QStringLiteral("mpris:length")).toLongLong() - Counted) < 1000,
+        4000);
+    QCOMPARE(client.Metadata(Name).value(QStringLiteral("xesam:title")).toString(),
+             QStringLiteral("Canción de prueba"));
+    remote.player->SetFileName({});
 }
 
 void MprisTest::noSessionBus() {

@@ -35,8 +35,8 @@ private slots:
     void totalLabelOnEachNotification();
     void elapsedLabelOnEachTick_data();
     void elapsedLabelOnEachTick();
-    void pollSleepsWhileNothingIsOpen();
-    void closingAndReopeningBeforeTheLastTick();
+    void pollRunsOnlyWhilePlaying();
+    void seekWhilePlayingShowsAtOnce();
 };
 
 void PlaybackPanelTest::openAndCloseFollowTheNotification() {
@@ -171,10 +171,12 @@ void PlaybackPanelTest::elapsedLabelOnEachTick() {
     QVERIFY(!f.PlayerOpen);
 }
 
-// The labels read what an always-running 60 ms poll would show, but Timer1 ticks only while a
-// file is opening or open, plus the first tick after start and the one after a close.
-void PlaybackPanelTest::pollSleepsWhileNothingIsOpen() {
+// The labels read what an always-running 60 ms poll would show, but Timer1 ticks only while the
+// file plays, plus one tick after start and after each change of the open or playing state. The
+// seek bar moves on the same tick, when the elapsed second changes.
+void PlaybackPanelTest::pollRunsOnlyWhilePlaying() {
     Fixture f;
+    auto& player = f.MediaPlayer1;
     QSignalSpy ticks(&f.Timer1, &QTimer::timeout);
     f.Timer1.start();
     QVERIFY(f.lbElapsedTime.text().isEmpty()); // blank before the first tick
@@ -183,53 +185,71 @@ void PlaybackPanelTest::pollSleepsWhileNothingIsOpen() {
     QTest::qWait(300);
     QCOMPARE(ticks.count(), 1);
 
+    // Open, paused at the start: one tick, then the poll sleeps.
     f.CurrentPath = "/m/a.mp3";
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-    f.Notify(int(playback::OpenState::Closed), int(playback::OpenState::Opening));
+    player.duration = 125.6;
+    player.ShowOpen(f.CurrentPath, 125.6);
     QVERIFY(f.Timer1.isActive());
     QCOMPARE(f.Timer1.interval(), 60);
-    f.MediaPlayer1.duration = 125.6;
-    f.Notify(int(playback::OpenState::Opening), int(playback::OpenState::Open));
-    f.MediaPlayer1.position = 65.2;
+    QTRY_VERIFY(!f.Timer1.isActive());
+    QTest::qWait(300);
+    QCOMPARE(ticks.count(), 2);
+
+    QCOMPARE(player.shownPositions, (std::vector<double>{0.0, 0.0})); // the ticks of start and open
+    player.shownPositions.clear();
+    player.ShowState(playback::PlayState::Playing);
+    player.position = 65.2;
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05"));
-    const int ticksWhileOpen = ticks.count();
-    QTRY_VERIFY(ticks.count() >= ticksWhileOpen + 3); // it keeps polling while open
     QCOMPARE(f.Minutes, std::int16_t(1));
     QCOMPARE(f.Seconds, std::int16_t(5));
+    const int ticksAt65 = ticks.count();
+    QTRY_VERIFY(ticks.count() >= ticksAt65 + 5); // it keeps polling while playing
+    QVERIFY(f.Timer1.isActive());
+    QCOMPARE(player.shownPositions, std::vector<double>{65.2}); // the bar moved once for 01:05
+    player.position = 66.0;
+    QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("01:06"));
+    QCOMPARE(player.shownPositions, (std::vector<double>{65.2, 66.0}));
 
+    // A pause keeps the poll for the tick that shows where it stopped, the bar with it.
+    player.position = 66.3;
+    player.ShowState(playback::PlayState::Paused);
+    QTRY_VERIFY(!f.Timer1.isActive());
+    QCOMPARE(player.shownPositions.back(), 66.3);
+    const int ticksPaused = ticks.count();
+    QTest::qWait(300);
+    QCOMPARE(ticks.count(), ticksPaused);
+
+    // A seek while paused shows at once, without waking the poll.
+    player.SeekTo(30.0);
+    QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("00:30"));
+    QCOMPARE(player.shownPositions.back(), 30.0);
+    QVERIFY(!f.Timer1.isActive());
+
+    // A close: the tick after it brings the label to "00:00".
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-    f.MediaPlayer1.position = 0.0;
-    f.MediaPlayer1.duration = 0.0;
-    f.Notify(int(playback::OpenState::Open), int(playback::OpenState::Closed));
-    QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05")); // until the last tick
+    player.ShowOpen({}, 0.0);
+    QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("00:30")); // until the last tick
     QVERIFY(f.Timer1.isActive());
     const int ticksAtClose = ticks.count();
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
     QCOMPARE(ticks.count(), ticksAtClose + 1);
     QVERIFY(!f.Timer1.isActive());
-    QTest::qWait(300);
-    QCOMPARE(ticks.count(), ticksAtClose + 1);
 }
 
-// A file that fails while opening, and one opened again before the last tick of a close, keep the
-// poll going for as long as something is opening or open.
-void PlaybackPanelTest::closingAndReopeningBeforeTheLastTick() {
+// A seek while playing shows at once too, and the poll goes on at its pace.
+void PlaybackPanelTest::seekWhilePlayingShowsAtOnce() {
     Fixture f;
-    f.Timer1.start();
-    QTRY_VERIFY(!f.Timer1.isActive());
-
-    f.Notify(int(playback::OpenState::Closed), int(playback::OpenState::Opening));
-    f.Notify(int(playback::OpenState::Opening),
-             int(playback::OpenState::Closed)); // the file could not be opened
+    auto& player = f.MediaPlayer1;
+    player.ShowOpen("/m/a.mp3", 125.6);
+    player.ShowState(playback::PlayState::Playing);
     QVERIFY(f.Timer1.isActive());
-    f.Notify(int(playback::OpenState::Closed),
-             int(playback::OpenState::Opening)); // the next file, before the last tick
+    player.position = 3.0;
+    QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:03"));
+    player.SeekTo(100.0);
+    QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("01:40"));
+    QCOMPARE(player.shownPositions.back(), 100.0);
     QVERIFY(f.Timer1.isActive());
-    QSignalSpy ticks(&f.Timer1, &QTimer::timeout);
-    QTest::qWait(300);
-    QVERIFY(ticks.count() >= 3);
-    QVERIFY(f.Timer1.isActive());
-    QCOMPARE(f.lbElapsedTime.text(), QStringLiteral("00:00"));
 }
 
 QTEST_MAIN(PlaybackPanelTest)

@@ -54,14 +54,29 @@ Bytes Concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-std::optional<std::int64_t> LengthOfFile(const fs::path& path) {
+// The estimate, or with `counted` the count of the frames, of the file at `path`.
+std::optional<std::int64_t> LengthOfFile(const fs::path& path, bool counted = false) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return std::nullopt;
     }
-    const auto length = playback::ReadStreamLengthMs(descriptor);
+    const auto length =
+        counted ? playback::CountStreamLengthMs(descriptor, {}) : playback::ReadStreamLengthMs(descriptor);
     ::close(descriptor);
     return length;
+}
+
+// The 60 s tone between an ID3v2 tag with 3,000 bytes of padding and an ID3v1 trailer.
+fs::path WriteTagged() {
+    const fs::path tagged = fs::temp_directory_path() / "test_stream_length-tagged.mp3";
+    std::ofstream out(tagged, std::ios::binary | std::ios::trunc);
+    const char id3v2[] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x17, 0x38}; // 3,000 bytes
+    out.write(id3v2, sizeof id3v2);
+    out << std::string(3000, '\0');
+    std::ifstream in(Fixtures / "tone-60s-no-header.mp3", std::ios::binary);
+    out << in.rdbuf();
+    out << "TAG" << std::string(125, ' ');
+    return tagged;
 }
 
 } // namespace
@@ -73,6 +88,8 @@ private slots:
     void streamLength();
     void lengthOfRealFiles_data();
     void lengthOfRealFiles();
+    void countedLengthOfRealFiles_data();
+    void countedLengthOfRealFiles();
 };
 
 void StreamLengthTest::streamLength_data() {
@@ -147,23 +164,42 @@ void StreamLengthTest::lengthOfRealFiles_data() {
 void StreamLengthTest::lengthOfRealFiles() {
     QFETCH(QString, name);
     QFETCH(double, seconds);
-    fs::path path = Fixtures / name.toStdString();
-    const fs::path tagged = fs::temp_directory_path() / "test_stream_length-tagged.mp3";
-    if (name == QLatin1String("tagged")) {
-        // An ID3v2 tag with 3,000 bytes of padding in front, an ID3v1 trailer behind.
-        std::ofstream out(tagged, std::ios::binary | std::ios::trunc);
-        const char id3v2[] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x17, 0x38}; // 3,000 bytes
-        out.write(id3v2, sizeof id3v2);
-        out << std::string(3000, '\0');
-        std::ifstream in(Fixtures / "tone-60s-no-header.mp3", std::ios::binary);
-        out << in.rdbuf();
-        out << "TAG" << std::string(125, ' ');
-        path = tagged;
-    }
+    const bool tagged = name == QLatin1String("tagged");
+    const fs::path path = tagged ? WriteTagged() : Fixtures / name.toStdString();
     const auto length = LengthOfFile(path);
-    fs::remove(tagged);
+    if (tagged) {
+        fs::remove(path);
+    }
     QVERIFY(length.has_value());
     QVERIFY2(qAbs(double(*length) / 1000.0 - seconds) < 0.5, qPrintable(QString::number(*length)));
+}
+
+// The count is exact to the frame (1,152 samples at 44.1 kHz, 576 at 8 kHz), whatever the bit
+// rates; a file with a frame index is not counted.
+void StreamLengthTest::countedLengthOfRealFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("milliseconds"); // -1: not counted
+    QTest::newRow("Info header") << "tone-3s.mp3" << qint64(-1);
+    QTest::newRow("VBR, 90 s") << "vbr-90s-no-header.mp3" << qint64(3447LL * 1152 * 1000 / 44100);
+    QTest::newRow("VBR, 3 min") << "vbr-3m-no-header.mp3" << qint64(6892LL * 1152 * 1000 / 44100);
+    QTest::newRow("CBR, 60 s") << "tone-60s-no-header.mp3" << qint64(2298LL * 1152 * 1000 / 44100);
+    QTest::newRow("CBR, between ID3 tags") << "tagged" << qint64(2298LL * 1152 * 1000 / 44100);
+    QTest::newRow("CBR, 3 h at 8 kHz") << "tone-3h-no-header.mp3" << qint64(150002LL * 576 * 1000 / 8000);
+}
+
+void StreamLengthTest::countedLengthOfRealFiles() {
+    QFETCH(QString, name);
+    QFETCH(qint64, milliseconds);
+    const bool tagged = name == QLatin1String("tagged");
+    const fs::path path = tagged ? WriteTagged() : Fixtures / name.toStdString();
+    const auto length = LengthOfFile(path, true);
+    if (tagged) {
+        fs::remove(path);
+    }
+    QCOMPARE(length.has_value(), milliseconds >= 0);
+    if (length) {
+        QCOMPARE(*length, milliseconds);
+    }
 }
 
 QTEST_APPLESS_MAIN(StreamLengthTest)

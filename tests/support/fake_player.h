@@ -20,6 +20,7 @@ public:
     }
     double DurationSeconds() const override { return duration; }
     double PositionSeconds() const override { return position; }
+    void ShowPosition(double seconds) override { shownPositions.push_back(seconds); }
 
     playback::PlayState PlayingState() const override { return state; }
     void Play() override { calls.push_back("Play"); }
@@ -37,10 +38,12 @@ public:
         emit VolumeChanged(volume);
     }
     std::filesystem::path OpenFileName() const override { return openFile; }
+    std::optional<tag::TagRecord> OpenFileTag() const override { return openTag; }
 
     // As the real component tells of a file it opened (or closed, with an empty path).
     void ShowOpen(const std::filesystem::path& path, double seconds) {
         openFile = path;
+        openTag = path.empty() ? std::nullopt : tag::ReadTrailer(path);
         duration = seconds;
         position = 0.0;
         state = path.empty() ? playback::PlayState::Stopped : playback::PlayState::Paused;
@@ -55,11 +58,13 @@ public:
     }
 
     std::vector<std::string> calls;
+    std::vector<double> shownPositions; // what the seek bar was told
     double duration = 0.0;
     double position = 0.0;
     int volume = 100;
     playback::PlayState state = playback::PlayState::Stopped;
     std::filesystem::path openFile;
+    std::optional<tag::TagRecord> openTag;
 };
 
 } // namespace test

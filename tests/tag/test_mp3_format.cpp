@@ -2,12 +2,61 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <stop_token>
+#include <string_view>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
 Q_DECLARE_METATYPE(Bytes)
+
+namespace {
+
+// An MPEG-1 layer 3 frame at 44.1 kHz, stereo, of the bit rate at `bitrateIndex` (1: 32 kbit/s,
+// 104 bytes; 5: 64 kbit/s, 208; 9: 128 kbit/s, 417; 14: 320 kbit/s, 1,044), its body `fill`.
+Bytes Frame(int bitrateIndex, std::uint8_t fill = 0) {
+    static constexpr int Kilobits[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    Bytes frame(144 * Kilobits[bitrateIndex] * 1000 / 44100, fill);
+    frame[0] = 0xFF;
+    frame[1] = 0xFB;
+    frame[2] = static_cast<std::uint8_t>(bitrateIndex << 4);
+    frame[3] = 0;
+    return frame;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Text(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// `frames` frames whose bit rates go round the indexes given.
+Bytes VariableFrames(int frames, std::initializer_list<int> indexes) {
+    Bytes bytes;
+    for (int i = 0; i < frames; ++i) {
+        bytes = bytes + Frame(std::data(indexes)[i % indexes.size()]);
+    }
+    return bytes;
+}
+
+tag::ReadBytes ReaderOf(const Bytes& file) {
+    return [&file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+        if (offset >= file.size()) {
+            return 0;
+        }
+        const auto count = std::min<std::size_t>(into.size(), file.size() - offset);
+        std::memcpy(into.data(), file.data() + offset, count);
+        return count;
+    };
+}
+
+} // namespace
 
 // The layout of an MP3 file as the player's length estimate, the tag panel's notice and the
 // trailer codec read it.
@@ -20,6 +69,11 @@ private slots:
     void frameHeader();
     void vbrFrameCount_data();
     void vbrFrameCount();
+    void countFrames_data();
+    void countFrames();
+    void countGivesUp();
+    void findAudio_data();
+    void findAudio();
 };
 
 void Mp3FormatTest::id3v2Header_data() {
@@ -133,6 +187,123 @@ void Mp3FormatTest::vbrFrameCount() {
     QVERIFY(header);
     const std::optional<std::uint32_t> count = tag::VbrFrameCount(*header, frame);
     QCOMPARE(count ? qlonglong(*count) : qlonglong(-1), frames);
+}
+
+void Mp3FormatTest::countFrames_data() {
+    QTest::addColumn<Bytes>("stream");
+    QTest::addColumn<qulonglong>("frames"); // 0: no stream found
+
+    const Bytes vbr = VariableFrames(50, {1, 9, 14, 5, 9});
+    QTest::newRow("variable bit rate") << vbr << qulonglong(50);
+    QTest::newRow("one frame") << Frame(9) << qulonglong(1);
+    QTest::newRow("one frame in junk") << Text("junk") + Frame(9) << qulonglong(1);
+    // A stray sync pattern in the junk is not confirmed by a header where its length says.
+    QTest::newRow("junk before, a sync pattern in it")
+        << Bytes{'x', 0xFF, 0xFB, 0x90, 0x00, 'y', 0xFF, 0xFB} + vbr << qulonglong(50);
+    QTest::newRow("junk between frames") << vbr + Bytes(3000, 0) + vbr << qulonglong(100);
+    QTest::newRow("damaged header") << vbr + Bytes{0xFF, 0xFB, 0xF0, 0} + Bytes(413, 0) + vbr
+                                    << qulonglong(100);
+    // A body full of sync patterns: the count steps over it from header to header.
+    QTest::newRow("bodies of sync bytes")
+        << Frame(9, 0xFF) + Frame(14, 0xFF) + Frame(1, 0xFF) << qulonglong(3);
+    const Bytes large = Frame(14);
+    QTest::newRow("last frame cut short")
+        << vbr + Bytes(large.begin(), large.begin() + 500) << qulonglong(50);
+    // An MPEG-2 layer 3 frame (22.05 kHz) among the stream's belongs to no stream of its own.
+    QTest::newRow("frame of another stream")
+        << vbr + Bytes{0xFF, 0xF3, 0x90, 0x00} + Bytes(624, 0) + vbr << qulonglong(100);
+    QTest::newRow("empty") << Bytes() << qulonglong(0);
+    QTest::newRow("text") << Text(std::string(5000, 'a')) << qulonglong(0);
+    QTest::newRow("all 0xFF") << Bytes(5000, 0xFF) << qulonglong(0);
+    QTest::newRow("free bit rate") << Bytes{0xFF, 0xFB, 0x00, 0x00} + Bytes(413, 0) + Bytes{0xFF, 0xFB, 0, 0}
+                                   << qulonglong(0);
+}
+
+void Mp3FormatTest::countFrames() {
+    QFETCH(Bytes, stream);
+    QFETCH(qulonglong, frames);
+    // With the stream between two tags, the count keeps to the span it is given.
+    const Bytes file = Text("ID3") + stream + Text("TAG");
+    const auto count = tag::CountMpegFrames(ReaderOf(file), 3, 3 + stream.size());
+    QCOMPARE(count.has_value(), frames != 0);
+    if (count) {
+        QCOMPARE(qulonglong(count->frames), frames);
+        QCOMPARE(count->samplesPerFrame, 1152);
+        QCOMPARE(count->sampleRate, 44100);
+        QCOMPARE(qulonglong(tag::LengthMs(*count)), frames * 1152 * 1000 / 44100);
+    }
+}
+
+// A count that is stopped or cannot read on gives nothing rather than a short length.
+void Mp3FormatTest::countGivesUp() {
+    const Bytes stream = VariableFrames(2000, {1, 9, 14, 5}); // over 1 MB, several blocks
+    std::stop_source stop;
+    std::size_t reads = 0;
+    const tag::ReadBytes stopping = [&](std::uint64_t offset, std::span<std::uint8_t> into) {
+        if (++reads == 2) {
+            stop.request_stop();
+        }
+        return ReaderOf(stream)(offset, into);
+    };
+    QVERIFY(!tag::CountMpegFrames(stopping, 0, stream.size(), stop.get_token()));
+    QCOMPARE(reads, std::size_t(2));
+
+    const tag::ReadBytes failing = [&](std::uint64_t offset, std::span<std::uint8_t> into) {
+        return offset > 300'000 ? 0 : ReaderOf(stream)(offset, into);
+    };
+    QVERIFY(!tag::CountMpegFrames(failing, 0, stream.size()));
+    QCOMPARE(tag::CountMpegFrames(ReaderOf(stream), 0, stream.size())->frames, std::uint64_t(2000));
+}
+
+void Mp3FormatTest::findAudio_data() {
+    QTest::addColumn<Bytes>("file");
+    QTest::addColumn<qulonglong>("begin");
+    QTest::addColumn<qulonglong>("end");
+
+    const Bytes audio(1000, 0x55);
+    const Bytes id3v2 = Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20} + Bytes(20, 0);
+    const Bytes trailer = Text("TAG") + Bytes(125, ' ');
+    // An APE tag of 40 bytes of items, with its header in front (flags bit 31) or without.
+    const auto ape = [](bool header) {
+        Bytes footer = Text("APETAGEX") + Bytes(24, 0);
+        footer[12] = 40 + 32;
+        footer[23] = header ? 0x80 : 0;
+        return (header ? Text("APETAGEX") + Bytes(24, 0) : Bytes()) + Bytes(40, 'i') + footer;
+    };
+    // An appended ID3v2.4 tag: header, 30 bytes of body, footer.
+    const Bytes appended = Bytes{'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 30} + Bytes(30, 0) +
+                           Bytes{'3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, 30};
+
+    QTest::newRow("bare") << audio << qulonglong(0) << qulonglong(1000);
+    QTest::newRow("ID3v2 and ID3v1") << id3v2 + audio + trailer << qulonglong(30) << qulonglong(1030);
+    QTest::newRow("APE tag with header") << audio + ape(true) << qulonglong(0) << qulonglong(1000);
+    QTest::newRow("APE tag, ID3v1") << audio + ape(false) + trailer << qulonglong(0) << qulonglong(1000);
+    QTest::newRow("appended ID3v2, ID3v1") << audio + appended + trailer << qulonglong(0) << qulonglong(1000);
+    QTest::newRow("APE tag and appended ID3v2")
+        << id3v2 + audio + ape(true) + appended << qulonglong(30) << qulonglong(1030);
+    QTest::newRow("tags only") << id3v2 + trailer << qulonglong(30) << qulonglong(30);
+    QTest::newRow("ID3v2 larger than the file")
+        << Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0} + audio << qulonglong(1010) << qulonglong(1010);
+    // Footers that claim more than the file holds are no tags: the bytes stay audio.
+    Bytes hugeApe = audio + ape(false);
+    hugeApe[hugeApe.size() - 32 + 14] = 0x10;
+    QTest::newRow("APE size past the start") << hugeApe << qulonglong(0) << qulonglong(hugeApe.size());
+    Bytes hugeId3 = audio + appended;
+    hugeId3[hugeId3.size() - 2] = 0x7F;
+    QTest::newRow("ID3v2 footer size past the start")
+        << hugeId3 << qulonglong(0) << qulonglong(hugeId3.size());
+    QTest::newRow("two ID3v1 trailers: the second is audio")
+        << audio + trailer + trailer << qulonglong(0) << qulonglong(1128);
+    QTest::newRow("empty") << Bytes() << qulonglong(0) << qulonglong(0);
+}
+
+void Mp3FormatTest::findAudio() {
+    QFETCH(Bytes, file);
+    QFETCH(qulonglong, begin);
+    QFETCH(qulonglong, end);
+    const tag::AudioSpan span = tag::FindAudio(ReaderOf(file), file.size());
+    QCOMPARE(qulonglong(span.begin), begin);
+    QCOMPARE(qulonglong(span.end), end);
 }
 
 QTEST_APPLESS_MAIN(Mp3FormatTest)

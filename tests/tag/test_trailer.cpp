@@ -1,4 +1,5 @@
 #include "tag/trailer.h"
+#include "tag/trailer_codec.h"
 #include "tests/support/qtest_u16string.h"
 #include "tests/support/trailer_bytes.h"
 
@@ -100,6 +101,13 @@ void TrailerTest::recognisesTrailer() {
         QCOMPARE(record->Id, std::u16string(u"TAG"));
         QCOMPARE(record->Title, u"x" + Blanks(29));
     }
+
+    const tag::FileDescriptor fd(::open(Path("song.mp3").c_str(), O_RDONLY | O_CLOEXEC));
+    QVERIFY(fd.valid());
+    const auto fromDescriptor = tag::ReadTrailerFrom(fd.get(), static_cast<off_t>(contents.size()));
+    QCOMPARE(fromDescriptor.has_value(), tagged);
+    if (tagged)
+        QCOMPARE(fromDescriptor->Title, record->Title);
 }
 
 void TrailerTest::keepsPaddingAsRead() {

@@ -15,9 +15,10 @@ bool SameStream(const tag::MpegFrameHeader& a, const tag::MpegFrameHeader& b) {
     return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;
 }
 
-// Whether all of `into` was read at `offset`: false at the end of the file or on an error.
-bool ReadExactly(int descriptor, std::uint64_t offset, std::span<std::uint8_t> into) {
-    return !tag::ReadFully(descriptor, into.data(), into.size(), static_cast<off_t>(offset));
+bool ReadAt(int descriptor, std::uint64_t offset, std::span<std::uint8_t> into) {
+    std::error_code error;
+    return tag::ReadUpTo(descriptor, into.data(), into.size(), static_cast<off_t>(offset), error) ==
+           into.size();
 }
 
 } // namespace
@@ -61,12 +62,11 @@ std::optional<std::int64_t> ReadStreamLengthMs(int descriptor) {
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
 
     std::array<std::uint8_t, tag::Id3v2HeaderSize> start{};
-    const auto id3v2 = ReadExactly(descriptor, 0, start) ? tag::ParseId3v2Header(start) : std::nullopt;
+    const auto id3v2 = ReadAt(descriptor, 0, start) ? tag::ParseId3v2Header(start) : std::nullopt;
     const std::uint64_t tagSize = id3v2 ? id3v2->tagSize : 0;
     std::uint64_t end = fileSize;
     std::array<std::uint8_t, tag::TrailerMarker.size()> marker{};
-    if (fileSize >= tagSize + tag::TrailerSize &&
-        ReadExactly(descriptor, fileSize - tag::TrailerSize, marker) &&
+    if (fileSize >= tagSize + tag::TrailerSize && ReadAt(descriptor, fileSize - tag::TrailerSize, marker) &&
         std::memcmp(marker.data(), tag::TrailerMarker.data(), marker.size()) == 0) {
         end -= tag::TrailerSize;
     }
@@ -76,7 +76,7 @@ std::optional<std::int64_t> ReadStreamLengthMs(int descriptor) {
     // Enough for junk before the stream and two of its largest frames.
     std::vector<std::uint8_t> head(
         static_cast<std::size_t>(std::min<std::uint64_t>(end - tagSize, 16 * 1024)));
-    if (!ReadExactly(descriptor, tagSize, head)) {
+    if (!ReadAt(descriptor, tagSize, head)) {
         return std::nullopt;
     }
     return StreamLengthMs(head, end - tagSize);

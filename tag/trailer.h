@@ -28,6 +28,9 @@ struct TagRecord { // every text field holds exactly its width of characters
 
 // The trailer of the file at `path`, or nullopt when it has none (or cannot be read at all).
 std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path);
+// The same read from a file already open for reading: whatever its name is now, it is the file
+// that was opened.
+std::optional<TagRecord> ReadTrailerOf(int descriptor);
 
 // The same, and which file `path` led to (nullopt when it could not be opened), for a later save
 // into that file alone.

@@ -158,17 +158,6 @@ bool CommentKeepsTrack(std::u16string_view comment) {
     return count <= TrackCommentWidth;
 }
 
-std::optional<TagRecord> ReadTrailerFrom(int fd, off_t size) {
-    if (size < static_cast<off_t>(TrailerSize))
-        return std::nullopt;
-    TrailerBlock block;
-    if (ReadFully(fd, block.data(), block.size(), size - static_cast<off_t>(TrailerSize)))
-        return std::nullopt;
-    if (!HasMarker(block))
-        return std::nullopt;
-    return DecodeTrailer(block);
-}
-
 std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path) {
     std::optional<FileIdentity> file;
     return ReadTrailer(path, file);
@@ -186,7 +175,20 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path, std::opt
         return std::nullopt;
     }
     file = IdentityOf(path, info);
-    return ReadTrailerFrom(fd.get(), info.st_size);
+    return ReadTrailerOf(fd.get());
+}
+
+std::optional<TagRecord> ReadTrailerOf(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size < static_cast<off_t>(TrailerSize))
+        return std::nullopt;
+    TrailerBlock block;
+    if (ReadFully(descriptor, block.data(), block.size(), info.st_size - static_cast<off_t>(TrailerSize)))
+        return std::nullopt;
+    if (!HasMarker(block))
+        return std::nullopt;
+    return DecodeTrailer(block);
 }
 
 } // namespace tag

@@ -3,10 +3,7 @@
 #include "tag/mp3_format.h"
 #include "tag/trailer.h"
 
-#include <sys/types.h>
-
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace tag {
@@ -31,9 +28,5 @@ void KeepTrack(TrailerBlock& block, const TrailerBlock& old, std::u16string_view
 
 // Copies into `block` the bytes of `old` of every field `changed` does not mark.
 void KeepUnchanged(TrailerBlock& block, const TrailerBlock& old, const ChangedFields& changed);
-
-// The trailer of the file open as `fd` (for reading), `size` bytes long; nullopt when it has none
-// or its end cannot be read. Reads nothing but the last 128 bytes.
-std::optional<TagRecord> ReadTrailerFrom(int fd, off_t size);
 
 } // namespace tag

@@ -1,5 +1,4 @@
 #include "tag/trailer.h"
-#include "tag/trailer_codec.h"
 #include "tests/support/qtest_u16string.h"
 #include "tests/support/trailer_bytes.h"
 
@@ -104,7 +103,7 @@ void TrailerTest::recognisesTrailer() {
 
     const tag::FileDescriptor fd(::open(Path("song.mp3").c_str(), O_RDONLY | O_CLOEXEC));
     QVERIFY(fd.valid());
-    const auto fromDescriptor = tag::ReadTrailerFrom(fd.get(), static_cast<off_t>(contents.size()));
+    const auto fromDescriptor = tag::ReadTrailerOf(fd.get());
     QCOMPARE(fromDescriptor.has_value(), tagged);
     if (tagged)
         QCOMPARE(fromDescriptor->Title, record->Title);

@@ -1,6 +1,6 @@
 #include "playback/file_source.h"
 
-#include "tag/trailer.h"
+#include "tag/file_error.h"
 
 #include <fcntl.h>
 

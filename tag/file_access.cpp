@@ -1,7 +1,5 @@
 #include "tag/file_access.h"
 
-#include "tag/trailer.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -93,6 +91,13 @@ std::size_t ReadUpTo(int fd, void* data, std::size_t size, off_t offset, std::er
         done += static_cast<std::size_t>(n);
     }
     return done;
+}
+
+std::error_code ReadFully(int fd, void* data, std::size_t size, off_t offset) noexcept {
+    std::error_code error;
+    if (ReadUpTo(fd, data, size, offset, error) != size && !error)
+        return TrailerError::FileChanged;
+    return error;
 }
 
 std::error_code WriteFully(int fd, const void* data, std::size_t size, off_t offset) noexcept {

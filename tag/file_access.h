@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tag/file_error.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -63,6 +65,10 @@ FileIdentity IdentityOf(const std::filesystem::path& path, const struct stat& op
 // Reads up to `size` bytes at `offset`, fewer only at the end of the file or on an error (then in
 // `error`); an interrupted read is retried. Returns how many were read.
 std::size_t ReadUpTo(int fd, void* data, std::size_t size, off_t offset, std::error_code& error) noexcept;
+
+// Reads exactly `size` bytes at `offset`; a short read means the file shrank meanwhile
+// (TrailerError::FileChanged).
+std::error_code ReadFully(int fd, void* data, std::size_t size, off_t offset) noexcept;
 
 // Writes all of `data` at `offset`, or at the end of a file open to append when `offset` is -1;
 // an interrupted write is retried.

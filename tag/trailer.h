@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tag/file_access.h"
+#include "tag/file_error.h"
 #include "tag/mp3_format.h"
 
 #include <cstdint>
@@ -91,16 +92,4 @@ std::u16string_view ShownField(std::u16string_view field);
 // `text` cut or blank-padded to `width` characters (code points; a surrogate pair counts once).
 std::u16string FitToWidth(std::u16string_view text, std::size_t width);
 
-// Errors of the codec's own, beside the system's errno values.
-enum class TrailerError {
-    NotARegularFile = 1, // a folder, FIFO, socket or device: only regular files carry a trailer
-    FileChanged,         // the file's length changed while it was being written
-    FileInUse,           // another process has the file open for writing
-    FileReplaced,        // the path leads to another file than the one the tag was read from
-};
-const std::error_category& TrailerCategory() noexcept;
-std::error_code make_error_code(TrailerError e) noexcept;
-
 } // namespace tag
-
-template <> struct std::is_error_code_enum<tag::TrailerError> : std::true_type {};

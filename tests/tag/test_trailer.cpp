@@ -100,6 +100,13 @@ void TrailerTest::recognisesTrailer() {
         QCOMPARE(record->Id, std::u16string(u"TAG"));
         QCOMPARE(record->Title, u"x" + Blanks(29));
     }
+
+    const tag::FileDescriptor fd(::open(Path("song.mp3").c_str(), O_RDONLY | O_CLOEXEC));
+    QVERIFY(fd.valid());
+    const auto fromDescriptor = tag::ReadTrailerOf(fd.get());
+    QCOMPARE(fromDescriptor.has_value(), tagged);
+    if (tagged)
+        QCOMPARE(fromDescriptor->Title, record->Title);
 }
 
 void TrailerTest::keepsPaddingAsRead() {

@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t MostRead = 1 << 20;
 
 // Reads up to `size` bytes from `offset`; fewer only at the end of the file or on an error.
-std::size_t ReadAt(int fd, char* into, std::size_t size, off_t offset) {
+std::size_t ReadAtMost(int fd, char* into, std::size_t size, off_t offset) {
     std::error_code error;
     return tag::ReadUpTo(fd, into, size, offset, error);
 }
@@ -39,7 +39,7 @@ std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) 
         return std::nullopt;
 
     std::array<std::uint8_t, tag::Id3v2HeaderSize> start{};
-    if (ReadAt(fd.get(), reinterpret_cast<char*>(start.data()), start.size(), 0) != start.size())
+    if (tag::ReadFully(fd.get(), start.data(), start.size(), 0))
         return std::nullopt;
     const std::optional<tag::Id3v2Header> header = tag::ParseId3v2Header(start);
     if (!header)
@@ -49,8 +49,8 @@ std::optional<Id3v2Summary> ReadId3v2Summary(const std::filesystem::path& path) 
     summary.version = header->version;
     if (const playback::TagReader* reader = playback::LoadedTagReader()) {
         QByteArray data(static_cast<qsizetype>(std::min<std::uint64_t>(header->tagSize, MostRead)), '\0');
-        data.resize(
-            static_cast<qsizetype>(ReadAt(fd.get(), data.data(), static_cast<std::size_t>(data.size()), 0)));
+        data.resize(static_cast<qsizetype>(
+            ReadAtMost(fd.get(), data.data(), static_cast<std::size_t>(data.size()), 0)));
         summary.title = reader->Id3v2Title(data);
     }
     return summary;

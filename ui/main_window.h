@@ -1,9 +1,11 @@
 #pragma once
 
-#include "tag/file_access.h"
+#include "tag/trailer.h"
+#include "ui/chosen_file.h"
 #include "ui/seams.h"
 #include "ui/window_state.h"
 
+#include <QFuture>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -70,6 +72,10 @@ public:
     // message says why once the window is up.
     void ShowCommandLinePath(const std::string& argument);
 
+    // Whether the chosen file is still being read or a save still runs, each off the window's
+    // thread (tests wait for it to turn false).
+    bool DiskBusy() const { return reading_ || saving_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -100,8 +106,14 @@ private:
 
     void ClearTagFields();
     void File1_Click();
+    void ShowChosenFile(ui::ChosenFile file);
     void CmdWriteTag_Click();
-    void ShowSaveFailure(const QString& reason, const QString& more = {});
+    // A save's end, on the window's thread; `readBack` is the file's trailer after it, when read.
+    void CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
+                           const std::optional<tag::TagRecord>& readBack);
+    void ShowSaveFailure(const std::filesystem::path& path, const QString& reason, const QString& more = {});
+    // Holds the buttons that reach the disk while the chosen file is read or saved.
+    void HoldDiskButtons();
     // After a new listing of the folder: whether it still lists the chosen file, told on Label8.
     void CheckChosenStillListed();
 
@@ -128,13 +140,12 @@ private:
     QPushButton* CmdWriteTag = nullptr;
     ui::TagFieldHints* tagHints_ = nullptr; // what a save will do, shown on the panel's boxes
     // The file whose tag the panel shows, as it was when chosen: a save goes into that file only.
-    struct ChosenFile {
-        std::filesystem::path path;
-        std::optional<tag::FileIdentity> identity; // nullopt: it could not be opened
-        bool tagged = false;                       // it had a trailer
-        bool lost = false;                         // its folder's list no longer holds it
-    };
-    std::optional<ChosenFile> chosen_;
+    std::optional<ui::ChosenFile> chosen_;
+    bool chosenLost_ = false;      // its folder's list no longer holds it
+    std::uint64_t readTicket_ = 0; // the last click's read: an earlier one's result is dropped
+    bool reading_ = false;
+    bool saving_ = false;
+    QFuture<void> save_; // quitting waits for it: a save is never cut short
 
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "playback/back_end_module.h"
+#include "playback/file_source.h"
 #include "playback/player_back_end.h"
 #include "playback/player_component.h"
 
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <variant>
 
 namespace playback {
 
@@ -45,6 +48,12 @@ public:
     std::filesystem::path OpenFileName() const override;
 
 private:
+    // A file opened and checked off the window's thread, with its length as estimated from its head.
+    struct CheckedFile {
+        std::variant<FileSource, FailureReason> opened;
+        qint64 estimate = 0;
+    };
+    void OpenChecked(CheckedFile checked);
     void ShowPlayingState();
 
     bool EnsureBackEnd();
@@ -71,6 +80,7 @@ private:
     // Moves the seek bar while a file plays, as often as its handle moves by a pixel.
     QTimer positionTimer;
     OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
+    std::uint64_t openRequest = 0;  // the file given last, while it is opened off the window's thread
     std::filesystem::path openPath; // what the user gave, for the failure box
     OpenState openState = OpenState::Closed;
     bool autoStart = true;

@@ -75,9 +75,7 @@ private slots:
 private:
     std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
     static QLineEdit* box(const Harness& h, const char* name) { return h.find<QLineEdit>(name); }
-    static void save(const Harness& h) {
-        QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
-    }
+    static void save(const Harness& h) { QVERIFY(test::ClickSave(h)); }
     QTemporaryDir home_;
 };
 

@@ -57,9 +57,7 @@ private:
             QTest::keyClick(genres, Qt::Key_Down);
         return genres->currentText();
     }
-    static void save(const Harness& h) {
-        QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
-    }
+    static void save(const Harness& h) { QVERIFY(test::ClickSave(h)); }
     QTemporaryDir home_;
 };
 

@@ -1,0 +1,205 @@
+#include "ui_test_support.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using test::Harness;
+using test::Trailer;
+
+namespace {
+
+// How often the file at `path` is opened while `act` runs, by anyone, as inotify sees it.
+int OpensDuring(const fs::path& path, const std::function<void()>& act) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, path.c_str(), IN_OPEN) < 0)
+        return -1;
+    act();
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            opens += (event->mask & IN_OPEN) != 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    return opens;
+}
+
+// A 10 ms timer's ticks from construction on: the longest gap between two of them is how long the
+// window stopped answering.
+class GapWatch {
+public:
+    GapWatch() {
+        clock.start();
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        tick.start();
+    }
+    // After `milliseconds` more of events.
+    qint64 LongestGapMs(int milliseconds) {
+        QTest::qWait(milliseconds);
+        return std::max(longest, clock.elapsed() - last);
+    }
+
+private:
+    QElapsedTimer clock;
+    QTimer tick;
+    qint64 last = 0, longest = 0;
+};
+
+// A mount of tests/ui/stalling_fs.py over a folder of the test's own; the file system stops
+// answering while stall(true) holds.
+class StallingMount {
+public:
+    explicit StallingMount(const QString& root)
+        : backing(root + "/backing"), mountPoint(root + "/mnt"), flag(root + "/stalled") {
+        fs::create_directories(backing.toStdString());
+        fs::create_directories(mountPoint.toStdString());
+        daemon.setProcessChannelMode(QProcess::ForwardedChannels);
+        daemon.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(MP3_TEST_SOURCE_DIR "/stalling_fs.py"), backing, mountPoint, flag});
+        mounted = daemon.waitForStarted() && QTest::qWaitFor([this] { return IsFuse(); }, 5000);
+    }
+    ~StallingMount() {
+        Stall(false);
+        daemon.terminate(); // the daemon unmounts on SIGTERM
+        if (!daemon.waitForFinished(5000))
+            daemon.kill();
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-uqz"), mountPoint});
+    }
+    StallingMount(const StallingMount&) = delete;
+    StallingMount& operator=(const StallingMount&) = delete;
+
+    void Stall(bool on) const {
+        if (on)
+            std::ofstream(flag.toStdString()).put('1');
+        else
+            fs::remove(flag.toStdString());
+    }
+
+    const QString backing, mountPoint, flag;
+    QProcess daemon;
+    bool mounted = false;
+
+private:
+    bool IsFuse() const {
+        struct statfs info {};
+        return ::statfs(mountPoint.toLocal8Bit().constData(), &info) == 0 && info.f_type == 0x65735546;
+    }
+};
+
+} // namespace
+
+class ChosenFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pickingAFileOpensItOnce();
+    void stalledDiskNeverFreezesTheWindow();
+
+private:
+    QTemporaryDir home_;
+};
+
+void ChosenFileTest::initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+}
+
+void ChosenFileTest::pickingAFileOpensItOnce() {
+    const fs::path song = home_.path().toStdString() + "/una.mp3";
+    test::WriteBytes(song, std::string("ID3\x03") + std::string(5, '\0') + "\x10" + std::string(16, '\0') +
+                               std::string(1000, '\x55') + Trailer("Una"));
+    Harness h;
+    QVERIFY(h.exposed);
+    auto* files = h.find<ui::FileList>("File1");
+    QCOMPARE(OpensDuring(song, [&] { QVERIFY(test::ClickFile(files, QStringLiteral("una.mp3"))); }), 1);
+    QCOMPARE(h.find<QLineEdit>("txtTitle")->text(), QStringLiteral("Una"));
+    // The row's hint comes from that read.
+    QCOMPARE(
+        OpensDuring(
+            song, [&] { QVERIFY(!files->model()->index(0, 0).data(Qt::ToolTipRole).toString().isEmpty()); }),
+        0);
+}
+
+void ChosenFileTest::stalledDiskNeverFreezesTheWindow() {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+        QSKIP("no usable /dev/fuse here");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    StallingMount mount(root.path());
+    if (!mount.mounted)
+        QSKIP("the stalling file system could not be mounted (fusepy or fusermount missing)");
+    test::WriteBytes(mount.backing.toStdString() + "/lenta.mp3",
+                     std::string(4000, '\x55') + Trailer("Antes"));
+
+    Harness h;
+    QVERIFY(h.exposed);
+    h.window->ShowCommandLinePath(mount.mountPoint.toStdString() + "/lenta.mp3");
+    QVERIFY(test::WaitForDisk(h.window.get()));
+    auto* files = h.find<ui::FileList>("File1");
+    auto* title = h.find<QLineEdit>("txtTitle");
+    auto* status = h.find<QLabel>("Label8");
+    auto* save = h.find<QPushButton>("CmdWriteTag");
+    auto* open = h.find<QPushButton>("CmdOpen");
+    QCOMPARE(title->text(), QStringLiteral("Antes"));
+
+    // A click: the panel says it waits, and shows the tag once the disk answers.
+    mount.Stall(true);
+    GapWatch click;
+    QVERIFY(test::ClickFileOnly(files, QStringLiteral("lenta.mp3")));
+    QCOMPARE(status->text(), QStringLiteral("Esperando al disco…"));
+    QVERIFY(!save->isEnabled());
+    QCOMPARE_LT(click.LongestGapMs(1000), 250);
+    mount.Stall(false);
+    QTRY_COMPARE(title->text(), QStringLiteral("Antes"));
+    QVERIFY(save->isEnabled());
+    QCOMPARE(status->text(), QString());
+
+    // A save: the buttons are held until it ends, and the outcome comes after.
+    title->setText(QStringLiteral("Después"));
+    mount.Stall(true);
+    GapWatch saving;
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!open->isEnabled());
+    QCOMPARE_LT(saving.LongestGapMs(1000), 250);
+    QVERIFY(h.window->DiskBusy());
+    mount.Stall(false);
+    QVERIFY(test::WaitForDisk(save));
+    QVERIFY(save->isEnabled() && open->isEnabled());
+    QVERIFY(h.dialogs->shown.empty());
+    QVERIFY(test::ReadBytes(mount.backing.toStdString() + "/lenta.mp3").find("Despu\xe9s") !=
+            std::string::npos);
+
+    // Abrir: the player opens the file off the window's thread too.
+    mount.Stall(true);
+    GapWatch opening;
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE_LT(opening.LongestGapMs(1000), 250);
+    mount.Stall(false);
+    QTest::mouseClick(open, Qt::LeftButton); // Close
+}
+
+QTEST_MAIN(ChosenFileTest)
+#include "test_chosen_file.moc"

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -116,6 +117,7 @@ private slots:
     void initTestCase();
     void pickingAFileOpensItOnce();
     void stalledDiskNeverFreezesTheWindow();
+    void quittingWhileTheDiskIsStalled();
 
 private:
     QTemporaryDir home_;
@@ -199,6 +201,53 @@ void ChosenFileTest::stalledDiskNeverFreezesTheWindow() {
     QCOMPARE_LT(opening.LongestGapMs(1000), 250);
     mount.Stall(false);
     QTest::mouseClick(open, Qt::LeftButton); // Close
+}
+
+void ChosenFileTest::quittingWhileTheDiskIsStalled() {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+        QSKIP("no usable /dev/fuse here");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    StallingMount mount(root.path());
+    if (!mount.mounted)
+        QSKIP("the stalling file system could not be mounted (fusepy or fusermount missing)");
+    const std::string song = mount.backing.toStdString() + "/lenta.mp3";
+    test::WriteBytes(song, std::string(4000, '\x55') + Trailer("Antes"));
+
+    {
+        // A read still waiting is abandoned: the window goes at once, and its result with it.
+        Harness h;
+        QVERIFY(h.exposed);
+        h.window->ShowCommandLinePath(mount.mountPoint.toStdString() + "/lenta.mp3");
+        QVERIFY(test::WaitForDisk(h.window.get()));
+        mount.Stall(true);
+        QVERIFY(test::ClickFileOnly(h.find<ui::FileList>("File1"), QStringLiteral("lenta.mp3")));
+        QVERIFY(h.window->DiskBusy());
+        QElapsedTimer closing;
+        closing.start();
+        h.window.reset();
+        QCOMPARE_LT(closing.elapsed(), 250);
+        mount.Stall(false);
+        QTest::qWait(200); // the abandoned read ends and finds no window
+    }
+    {
+        // A save still running is waited for: the file gets the new tag all the same.
+        Harness h;
+        QVERIFY(h.exposed);
+        h.window->ShowCommandLinePath(mount.mountPoint.toStdString() + "/lenta.mp3");
+        QVERIFY(test::WaitForDisk(h.window.get()));
+        h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Guardado al salir"));
+        mount.Stall(true);
+        QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+        QVERIFY(h.window->DiskBusy());
+        std::thread answer([&mount] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            mount.Stall(false);
+        });
+        h.window.reset();
+        answer.join();
+        QVERIFY(test::ReadBytes(song).find("Guardado al salir") != std::string::npos);
+    }
 }
 
 QTEST_MAIN(ChosenFileTest)

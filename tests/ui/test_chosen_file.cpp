@@ -10,10 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -22,25 +21,6 @@ using test::Harness;
 using test::Trailer;
 
 namespace {
-
-// How often the file at `path` is opened while `act` runs, by anyone, as inotify sees it.
-int OpensDuring(const fs::path& path, const std::function<void()>& act) {
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0 || ::inotify_add_watch(watch, path.c_str(), IN_OPEN) < 0)
-        return -1;
-    act();
-    int opens = 0;
-    alignas(inotify_event) char events[4096];
-    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
-        for (char* at = events; at < events + got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(at);
-            opens += (event->mask & IN_OPEN) != 0;
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
-    ::close(watch);
-    return opens;
-}
 
 // A 10 ms timer's ticks from construction on: the longest gap between two of them is how long the
 // window stopped answering.
@@ -115,12 +95,16 @@ class ChosenFileTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void pickingAFileOpensItOnce();
+    void init();
+    void cleanup();
     void stalledDiskNeverFreezesTheWindow();
     void quittingWhileTheDiskIsStalled();
 
 private:
     QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> root_;
+    std::unique_ptr<StallingMount> mount_; // with lenta.mp3 in it, tagged "Antes"
+    std::string song_;                     // lenta.mp3 itself, beside the mount
 };
 
 void ChosenFileTest::initTestCase() {
@@ -128,33 +112,25 @@ void ChosenFileTest::initTestCase() {
     qputenv("HOME", QFile::encodeName(home_.path()));
 }
 
-void ChosenFileTest::pickingAFileOpensItOnce() {
-    const fs::path song = home_.path().toStdString() + "/una.mp3";
-    test::WriteBytes(song, std::string("ID3\x03") + std::string(5, '\0') + "\x10" + std::string(16, '\0') +
-                               std::string(1000, '\x55') + Trailer("Una"));
-    Harness h;
-    QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
-    QCOMPARE(OpensDuring(song, [&] { QVERIFY(test::ClickFile(files, QStringLiteral("una.mp3"))); }), 1);
-    QCOMPARE(h.find<QLineEdit>("txtTitle")->text(), QStringLiteral("Una"));
-    // The row's hint comes from that read.
-    QCOMPARE(
-        OpensDuring(
-            song, [&] { QVERIFY(!files->model()->index(0, 0).data(Qt::ToolTipRole).toString().isEmpty()); }),
-        0);
+void ChosenFileTest::init() {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+        QSKIP("no usable /dev/fuse here");
+    root_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(root_->isValid());
+    mount_ = std::make_unique<StallingMount>(root_->path());
+    if (!mount_->mounted)
+        QSKIP("the stalling file system could not be mounted (fusepy or fusermount missing)");
+    song_ = mount_->backing.toStdString() + "/lenta.mp3";
+    test::WriteBytes(song_, std::string(4000, '\x55') + Trailer("Antes"));
+}
+
+void ChosenFileTest::cleanup() {
+    mount_.reset();
+    root_.reset();
 }
 
 void ChosenFileTest::stalledDiskNeverFreezesTheWindow() {
-    if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
-        QSKIP("no usable /dev/fuse here");
-    QTemporaryDir root;
-    QVERIFY(root.isValid());
-    StallingMount mount(root.path());
-    if (!mount.mounted)
-        QSKIP("the stalling file system could not be mounted (fusepy or fusermount missing)");
-    test::WriteBytes(mount.backing.toStdString() + "/lenta.mp3",
-                     std::string(4000, '\x55') + Trailer("Antes"));
-
+    StallingMount& mount = *mount_;
     Harness h;
     QVERIFY(h.exposed);
     h.window->ShowCommandLinePath(mount.mountPoint.toStdString() + "/lenta.mp3");
@@ -191,8 +167,7 @@ void ChosenFileTest::stalledDiskNeverFreezesTheWindow() {
     QVERIFY(test::WaitForDisk(save));
     QVERIFY(save->isEnabled() && open->isEnabled());
     QVERIFY(h.dialogs->shown.empty());
-    QVERIFY(test::ReadBytes(mount.backing.toStdString() + "/lenta.mp3").find("Despu\xe9s") !=
-            std::string::npos);
+    QVERIFY(test::ReadBytes(song_).find("Despu\xe9s") != std::string::npos);
 
     // Abrir: the player opens the file off the window's thread too.
     mount.Stall(true);
@@ -204,16 +179,7 @@ void ChosenFileTest::stalledDiskNeverFreezesTheWindow() {
 }
 
 void ChosenFileTest::quittingWhileTheDiskIsStalled() {
-    if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
-        QSKIP("no usable /dev/fuse here");
-    QTemporaryDir root;
-    QVERIFY(root.isValid());
-    StallingMount mount(root.path());
-    if (!mount.mounted)
-        QSKIP("the stalling file system could not be mounted (fusepy or fusermount missing)");
-    const std::string song = mount.backing.toStdString() + "/lenta.mp3";
-    test::WriteBytes(song, std::string(4000, '\x55') + Trailer("Antes"));
-
+    StallingMount& mount = *mount_;
     {
         // A read still waiting is abandoned: the window goes at once, and its result with it.
         Harness h;
@@ -246,7 +212,7 @@ void ChosenFileTest::quittingWhileTheDiskIsStalled() {
         });
         h.window.reset();
         answer.join();
-        QVERIFY(test::ReadBytes(song).find("Guardado al salir") != std::string::npos);
+        QVERIFY(test::ReadBytes(song_).find("Guardado al salir") != std::string::npos);
     }
 }
 

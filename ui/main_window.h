@@ -39,8 +39,9 @@ class TagFieldHints;
 //   main_window.cpp               the controls, menu, tab order and the wiring of every handler
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
 //   main_window_browser.cpp       Drive1_Change, Dir1_Change, Dir1_OpenFailed
-//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click, and the chosen
-//                                 file lost from its folder's list
+//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, ShowChosenFile, CmdWriteTag_Click,
+//                                 CmdWriteTag_Saved, HoldDiskButtons, and the chosen file lost from
+//                                 its folder's list
 //   main_window_accessibility.cpp SetAccessibleNames: what screen readers announce
 //   main_window_open_path.cpp     ShowCommandLinePath, Form_DragOver, Form_DragDrop, ShowPath: a
 //                                 path from the command line or a drop shown in the browser
@@ -49,7 +50,10 @@ class TagFieldHints;
 // handed in from outside; ui/tag_panel/ what the tag panel tells beside its boxes (warning signs,
 // change tints, tooltips: ui/tag_panel/tag_field_hints.h), the standard genre names, the ID3v2
 // notice and the save failures. ui/ itself keeps the window, the About box, the dialogs, fonts,
-// icon, key guard, frame style and what screen readers hear. What the panels and the player
+// icon, key guard, frame style and what screen readers hear, the chosen file (ui/chosen_file.h:
+// read once, through one descriptor; the tag panel, the file's row and the save use it) and the
+// disk work the window never waits for (ui/off_thread.h: the read and the save run on the thread
+// pool, as the player's open does in playback/media_player_component.cpp). What the panels and the player
 // word alike is in text/: a path as text, the program's name, and the errno table every
 // failure's reason is worded on (text/system_error_text.h). The TagLib module behind the standard
 // genre names and the ID3v2 notice is loaded through playback/tag_reader_module.h: the program's

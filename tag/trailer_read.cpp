@@ -7,15 +7,18 @@
 #include <array>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace tag {
 
-std::optional<TagRecord> ReadTrailerFrom(int fd, off_t fileSize) {
-    if (fileSize < static_cast<off_t>(TrailerSize))
+std::optional<TagRecord> ReadTrailerOf(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || info.st_size < static_cast<off_t>(TrailerSize))
         return std::nullopt;
     std::array<char, TrailerSize> block{};
     std::error_code error;
-    if (ReadUpTo(fd, block.data(), block.size(), fileSize - static_cast<off_t>(TrailerSize), error) !=
-        block.size())
+    if (ReadUpTo(descriptor, block.data(), block.size(), info.st_size - static_cast<off_t>(TrailerSize),
+                 error) != block.size())
         return std::nullopt;
     const std::string_view bytes(block.data(), block.size());
     if (!bytes.starts_with(TrailerMarker))

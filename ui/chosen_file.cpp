@@ -55,7 +55,7 @@ ChosenFile ReadChosenFile(const std::filesystem::path& path) {
         return file;
     }
     file.identity = tag::IdentityOf(path, info);
-    file.trailer = tag::ReadTrailerFrom(fd.get(), info.st_size);
+    file.trailer = tag::ReadTrailerOf(fd.get());
     file.id3v2 = ReadId3v2Summary(fd.get());
     file.lengthMs = playback::ReadStreamLengthMs(fd.get());
     return file;

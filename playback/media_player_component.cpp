@@ -6,9 +6,11 @@
 #include "playback/stream_length.h"
 
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace playback {
@@ -39,6 +41,7 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     openTicket = 0; // what was given before reports nothing more
     frameCounter.Cancel();
     countedDuration = 0;
+    ++openRequest; // nor does a file still being opened
     if (path.empty()) {
         if (backEnd) {
             backEnd->Close();
@@ -50,8 +53,25 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     }
     openPath = path;
     ChangeOpenState(OpenState::Opening);
-    auto opened = OpenFileSource(path);
-    if (auto* reason = std::get_if<FailureReason>(&opened)) {
+    // Opening and reading the file's head wait as long as its file system does (a network share
+    // whose server went away): never on the window's thread.
+    QtConcurrent::run([path] {
+        auto checked = std::make_shared<CheckedFile>(CheckedFile{OpenFileSource(path), 0, std::nullopt});
+        if (const auto* source = std::get_if<FileSource>(&checked->opened)) {
+            // The back end finds the length of a file without a frame index only by playing it.
+            checked->estimate = ReadStreamLengthMs(source->Descriptor()).value_or(0);
+            checked->tag = tag::ReadTrailerOf(source->Descriptor());
+        }
+        return checked;
+    }).then(this, [this, request = openRequest](const std::shared_ptr<CheckedFile>& checked) {
+        if (request == openRequest) {
+            OpenChecked(std::move(*checked));
+        }
+    });
+}
+
+void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
+    if (auto* reason = std::get_if<FailureReason>(&checked.opened)) {
         if (backEnd) {
             backEnd->Close(); // what was open before is closed all the same
         }
@@ -62,14 +82,12 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
         Fail(FailureReason::NoBackEnd);
         return;
     }
-    auto& source = std::get<FileSource>(opened);
-    openTag = tag::ReadTrailerOf(source.Descriptor());
-    // The back end finds the length of a file without a frame index only by playing it: the
-    // estimate is shown at once, and the length counted from the frames as soon as it is known.
-    const qint64 estimate = ReadStreamLengthMs(source.Descriptor()).value_or(0);
+    auto& source = std::get<FileSource>(checked.opened);
+    openTag = std::move(checked.tag);
+    // The estimate is shown at once, and the length counted from the frames as soon as it is known.
     frameCounter.Start(source.Descriptor(),
                        [this](qint64 milliseconds) { FrameCounter_Counted(milliseconds); });
-    openTicket = backEnd->Open(std::move(source), estimate);
+    openTicket = backEnd->Open(std::move(source), checked.estimate);
 }
 
 void MediaPlayerComponent::SetAutoStart(bool start) {

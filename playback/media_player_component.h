@@ -1,15 +1,18 @@
 #pragma once
 
 #include "playback/back_end_module.h"
+#include "playback/file_source.h"
 #include "playback/frame_counter.h"
 #include "playback/player_back_end.h"
 #include "playback/player_component.h"
 
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <variant>
 
 namespace playback {
 
@@ -47,6 +50,13 @@ public:
     std::optional<tag::TagRecord> OpenFileTag() const override;
 
 private:
+    // A file opened and checked off the window's thread, with its length as estimated from its head.
+    struct CheckedFile {
+        std::variant<FileSource, FailureReason> opened;
+        qint64 estimate = 0;
+        std::optional<tag::TagRecord> tag; // the trailer, for the remote control
+    };
+    void OpenChecked(CheckedFile checked);
     void ShowPlayingState();
 
     qint64 DurationMs() const;
@@ -74,6 +84,7 @@ private:
     FrameCounter frameCounter{this};
     qint64 countedDuration = 0;            // ms, of the open file once its frames are counted
     OpenTicket openTicket = 0;             // of the file given last; events of others are dropped
+    std::uint64_t openRequest = 0;         // the file given last, while it is opened off the window's thread
     std::filesystem::path openPath;        // what the user gave, for the failure box
     std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
     OpenState openState = OpenState::Closed;

@@ -91,7 +91,10 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
     PlaceAtScreenCentre();
 }
 
-frmMP3Player::~frmMP3Player() = default;
+frmMP3Player::~frmMP3Player() {
+    // A save runs to its end, so that the file is never left half written; a read is not waited for.
+    save_.waitForFinished();
+}
 
 void frmMP3Player::BuildControls() {
     auto* client = new QWidget(this);

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "tag/file_access.h"
+#include "tag/trailer.h"
+#include "ui/chosen_file.h"
 #include "ui/seams.h"
 #include "ui/window_state.h"
 
+#include <QFuture>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -39,8 +41,9 @@ class TagFieldHints;
 //   main_window.cpp               the controls, menu, tab order and the wiring of every handler
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
 //   main_window_browser.cpp       Drive1_Change, Dir1_Change, Dir1_OpenFailed
-//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, CmdWriteTag_Click, and the chosen
-//                                 file lost from its folder's list
+//   main_window_tag_panel.cpp     ClearTagFields, File1_Click, ShowChosenFile, CmdWriteTag_Click,
+//                                 CmdWriteTag_Saved, HoldDiskButtons, and the chosen file lost from
+//                                 its folder's list
 //   main_window_accessibility.cpp SetAccessibleNames: what screen readers announce
 //   main_window_open_path.cpp     ShowHandedPath, Form_DragOver, Form_DragDrop, ShowPath: a path
 //                                 from the command line, another start, the bus or a drop shown in
@@ -50,7 +53,10 @@ class TagFieldHints;
 // handed in from outside; ui/tag_panel/ what the tag panel tells beside its boxes (warning signs,
 // change tints, tooltips: ui/tag_panel/tag_field_hints.h), the standard genre names, the ID3v2
 // notice and the save failures. ui/ itself keeps the window, the About box, the dialogs, fonts,
-// icon, key guard, frame style and what screen readers hear. What the panels and the player
+// icon, key guard, frame style and what screen readers hear, the chosen file (ui/chosen_file.h:
+// read once, through one descriptor; the tag panel, the file's row and the save use it) and the
+// disk work the window never waits for (ui/off_thread.h: the read and the save run on the thread
+// pool, as the player's open does in playback/media_player_component.cpp). What the panels and the player
 // word alike is in text/: a path as text, the program's name, and the errno table every
 // failure's reason is worded on (text/system_error_text.h). The TagLib module behind the standard
 // genre names and the ID3v2 notice is loaded through playback/tag_reader_module.h: the program's
@@ -75,6 +81,10 @@ public:
     // the window is up. With Play a file is then opened in the player, closing the one open, and
     // plays. Edits the tag panel has not saved are asked about first: "No" leaves all as it was.
     void ShowHandedPath(const std::string& argument, HandedPath how);
+
+    // Whether the chosen file is still being read or a save still runs, each off the window's
+    // thread (tests wait for it to turn false).
+    bool DiskBusy() const { return reading_ || saving_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,8 +120,14 @@ private:
 
     void ClearTagFields();
     void File1_Click();
+    void ShowChosenFile(ui::ChosenFile file);
     void CmdWriteTag_Click();
-    void ShowSaveFailure(const QString& reason, const QString& more = {});
+    // A save's end, on the window's thread; `readBack` is the file's trailer after it, when read.
+    void CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
+                           const std::optional<tag::TagRecord>& readBack);
+    void ShowSaveFailure(const std::filesystem::path& path, const QString& reason, const QString& more = {});
+    // Holds the buttons that reach the disk while the chosen file is read or saved.
+    void HoldDiskButtons();
     // After a new listing of the folder: whether it still lists the chosen file, told on Label8.
     void CheckChosenStillListed();
 
@@ -140,13 +156,12 @@ private:
     QPushButton* CmdWriteTag = nullptr;
     ui::TagFieldHints* tagHints_ = nullptr; // what a save will do, shown on the panel's boxes
     // The file whose tag the panel shows, as it was when chosen: a save goes into that file only.
-    struct ChosenFile {
-        std::filesystem::path path;
-        std::optional<tag::FileIdentity> identity; // nullopt: it could not be opened
-        bool tagged = false;                       // it had a trailer
-        bool lost = false;                         // its folder's list no longer holds it
-    };
-    std::optional<ChosenFile> chosen_;
+    std::optional<ui::ChosenFile> chosen_;
+    bool chosenLost_ = false;      // its folder's list no longer holds it
+    std::uint64_t readTicket_ = 0; // the last click's read: an earlier one's result is dropped
+    bool reading_ = false;
+    bool saving_ = false;
+    QFuture<void> save_; // quitting waits for it: a save is never cut short
 
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;

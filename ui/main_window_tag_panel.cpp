@@ -1,5 +1,6 @@
-// frmMP3Player, the tag panel: ClearTagFields, File1_Click (load), CmdWriteTag_Click (save) and
-// CheckChosenStillListed (the chosen file deleted or renamed).
+// frmMP3Player, the tag panel: ClearTagFields, File1_Click and ShowChosenFile (load), CmdWriteTag_Click
+// and CmdWriteTag_Saved (save), CheckChosenStillListed (the chosen file deleted or renamed). The file
+// is read and saved off the window's thread (ui/off_thread.h).
 
 #include "ui/main_window.h"
 
@@ -10,6 +11,7 @@
 #include "ui/browser/compose_selected_path.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/file_list.h"
+#include "ui/off_thread.h"
 #include "ui/tag_panel/id3v2_notice.h"
 #include "ui/tag_panel/save_failure_text.h"
 #include "ui/tag_panel/tag_field_hints.h"
@@ -17,10 +19,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
+
+// How long the window waits for the disk before it says so: a disk that answers within it shows
+// the tag, or the save's outcome, as if nothing had run elsewhere.
+constexpr std::chrono::milliseconds DiskPatience{80};
 
 // The title of the boxes that say why a save did not happen.
 QString SaveFailureTitle() {
@@ -51,11 +59,40 @@ void frmMP3Player::ClearTagFields() {
 void frmMP3Player::File1_Click() {
     ClearTagFields();
     state_.CurrentPath = ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
-    std::optional<tag::FileIdentity> identity;
-    const std::optional<tag::TagRecord> record = tag::ReadTrailer(state_.CurrentPath, identity);
-    chosen_ = ChosenFile{state_.CurrentPath, std::move(identity), record.has_value()};
+    chosen_.reset();
+    chosenLost_ = false;
+    tagHints_->MatchFile(std::nullopt);
+    const std::uint64_t ticket = ++readTicket_;
+    auto read = ui::RunOffThread(
+        this, DiskPatience, [path = state_.CurrentPath] { return ui::ReadChosenFile(path); },
+        [this, ticket](ui::ChosenFile file) {
+            if (ticket != readTicket_)
+                return; // the user chose another file meanwhile
+            reading_ = false;
+            ShowChosenFile(std::move(file));
+        });
+    if (read.result) {
+        reading_ = false;
+        ShowChosenFile(std::move(*read.result));
+        return;
+    }
+    reading_ = true;
+    HoldDiskButtons();
+    ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
+               QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
+                              "se pueda leer.")
+                   .arg(text::Isolated(text::DisplayText(state_.CurrentPath.filename()))));
+}
+
+void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
+    chosen_ = std::move(file);
+    HoldDiskButtons();
+    const std::optional<tag::TagRecord>& record = chosen_->trailer;
     // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
-    ShowStatus(Label8, record ? QString() : QStringLiteral("No tag"), ui::Id3v2Notice(state_.CurrentPath));
+    const QString notice = ui::Id3v2Notice(chosen_->id3v2);
+    ShowStatus(Label8, record ? QString() : QStringLiteral("No tag"), notice);
+    if (chosen_->path.parent_path() == File1->nativePath())
+        File1->setFileHint(chosen_->path.filename(), notice);
     if (!record) {
         tagHints_->MatchFile(record);
         return;
@@ -81,6 +118,8 @@ void frmMP3Player::File1_Click() {
 }
 
 void frmMP3Player::CmdWriteTag_Click() {
+    if (saving_ || reading_)
+        return; // held: a click that reached the button before it was disabled
     if (state_.PlayerOpen) {
         seams_.dialogs->ShowCritical(this, SaveFailureTitle(),
                                      QStringLiteral("No puedes guardar en un archivo ya abierto."));
@@ -88,12 +127,12 @@ void frmMP3Player::CmdWriteTag_Click() {
     }
     const bool selected = !File1->nativeFileName().empty();
     // A chosen file the list lost (deleted or renamed) is still the one the save is meant for.
-    const bool lost = !selected && chosen_ && chosen_->lost;
+    const bool lost = !selected && chosen_ && chosenLost_;
     state_.CurrentPath =
         lost ? chosen_->path : ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
     // With no file selected the composed path names the folder itself.
     if (!selected && !lost) {
-        ShowSaveFailure(QStringLiteral("no hay ningún archivo seleccionado"));
+        ShowSaveFailure(state_.CurrentPath, QStringLiteral("no hay ningún archivo seleccionado"));
         return;
     }
     tag::TagRecord record;
@@ -109,21 +148,59 @@ void frmMP3Player::CmdWriteTag_Click() {
     tag::TrailerEdit edit{std::nullopt, tagHints_->Changed()};
     if (chosen_ && chosen_->path == state_.CurrentPath)
         edit.file = chosen_->identity;
-    const tag::SaveResult saved = tag::WriteTrailer(state_.CurrentPath, record, edit);
+
+    // The file's trailer is read back after the save for what it kept (a track number).
+    struct Saved {
+        tag::SaveResult result;
+        std::optional<tag::TagRecord> readBack;
+    };
+    auto save = [path = state_.CurrentPath, record, edit] {
+        Saved saved{tag::WriteTrailer(path, record, edit), std::nullopt};
+        if (!saved.result.error || saved.result.left == tag::LeftInFile::NewTrailer)
+            saved.readBack = ui::ReadChosenFile(path).trailer;
+        return saved;
+    };
+    saving_ = true;
+    auto run = ui::RunOffThread(this, DiskPatience, std::move(save),
+                                [this, path = state_.CurrentPath](const Saved& saved) {
+                                    CmdWriteTag_Saved(path, saved.result, saved.readBack);
+                                });
+    save_ = QFuture<void>(run.running);
+    if (run.result) {
+        CmdWriteTag_Saved(state_.CurrentPath, run.result->result, run.result->readBack);
+        return;
+    }
+    HoldDiskButtons();
+}
+
+void frmMP3Player::CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
+                                     const std::optional<tag::TagRecord>& readBack) {
+    saving_ = false;
+    HoldDiskButtons();
+    // The panel may show another file by now: only the saved one's boxes are matched to it.
+    const bool shown = chosen_ && chosen_->path == path && !reading_;
     if (saved.error) {
-        ShowSaveFailure(ui::SaveFailureReason(saved.error),
-                        ui::SaveFailureFollowUp(saved, state_.CurrentPath));
+        ShowSaveFailure(path, ui::SaveFailureReason(saved.error), ui::SaveFailureFollowUp(saved, path));
         // The boxes agree with the file only when it kept the new trailer.
         if (saved.left != tag::LeftInFile::NewTrailer)
             return;
     }
-    // The boxes now agree with the file; its trailer is read back for what the save kept (a track).
-    tagHints_->MatchFile(tag::ReadTrailer(state_.CurrentPath));
+    if (!shown)
+        return;
+    chosen_->trailer = readBack;
+    tagHints_->MatchFile(readBack);
 }
 
-void frmMP3Player::ShowSaveFailure(const QString& reason, const QString& more) {
+void frmMP3Player::HoldDiskButtons() {
+    CmdWriteTag->setEnabled(!reading_ && !saving_);
+    // The player opens no file while it is being written.
+    CmdOpen->setEnabled(!saving_);
+}
+
+void frmMP3Player::ShowSaveFailure(const std::filesystem::path& path, const QString& reason,
+                                   const QString& more) {
     QString message = QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
-                          .arg(text::Isolated(text::DisplayText(state_.CurrentPath)), reason);
+                          .arg(text::Isolated(text::DisplayText(path)), reason);
     if (!more.isEmpty())
         message += QLatin1Char(' ') + more;
     seams_.dialogs->ShowCritical(this, SaveFailureTitle(), message);
@@ -136,12 +213,12 @@ void frmMP3Player::CheckChosenStillListed() {
     const bool lost = std::none_of(listed.begin(), listed.end(), [&](const ui::ListedName& entry) {
         return entry.name == chosen_->path.filename();
     });
-    if (lost == chosen_->lost)
+    if (lost == chosenLost_)
         return;
-    chosen_->lost = lost;
+    chosenLost_ = lost;
     if (!lost) {
-        ShowStatus(Label8, chosen_->tagged ? QString() : QStringLiteral("No tag"),
-                   ui::Id3v2Notice(chosen_->path));
+        ShowStatus(Label8, chosen_->trailer ? QString() : QStringLiteral("No tag"),
+                   ui::Id3v2Notice(chosen_->id3v2));
         return;
     }
     // The boxes keep what the user may have typed; a save then says the file is gone.

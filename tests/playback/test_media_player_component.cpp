@@ -491,8 +491,9 @@ void MediaPlayerComponentTest::missingOrBrokenModuleFails() {
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         MediaPlayer1.SetFileName(ThreeSeconds);
-        QCOMPARE(states.last(), (QList<QVariant>{int(playback::OpenState::Opening), 0}));
+        // The file is opened off the window's thread; the module is looked for once it is.
         QTRY_COMPARE(failures.size(), attempt + 1);
+        QCOMPARE(states.last(), (QList<QVariant>{int(playback::OpenState::Opening), 0}));
         QVERIFY2(failures.last().contains(QStringLiteral("módulo de reproducción")),
                  qPrintable(failures.last()));
         QCOMPARE(MediaPlayer1.DurationSeconds(), 0.0);

@@ -143,7 +143,7 @@ void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
 
     QTest::mouseClick(open, Qt::LeftButton);
     emit player->OpenStateChanged(int(playback::OpenState::Open), int(playback::OpenState::Closed));
-    QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+    QVERIFY(test::ClickSave(h));
     QVERIFY(h.dialogs->shown.empty());
     QCOMPARE(int(static_cast<unsigned char>(test::ReadBytes(file("alfa.mp3")).back())), 5);
 }

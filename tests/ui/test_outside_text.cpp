@@ -169,7 +169,7 @@ void OutsideTextTest::saveFailureBox() {
     // Another program writing the file: the save is refused and the box names the file.
     const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     QVERIFY(writer >= 0);
-    QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+    QVERIFY(test::ClickSave(h));
     ::close(writer);
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
 

@@ -1,7 +1,7 @@
 #include "tests/support/id3v2_bytes.h"
 #include "tests/support/shown_text.h"
 #include "ui/browser/file_list.h"
-#include "ui/tag_panel/id3v2_notice.h"
+#include "ui/chosen_file.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -75,9 +75,7 @@ private slots:
 private:
     std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
     static QLineEdit* box(const Harness& h, const char* name) { return h.find<QLineEdit>(name); }
-    static void save(const Harness& h) {
-        QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
-    }
+    static void save(const Harness& h) { QVERIFY(test::ClickSave(h)); }
     QTemporaryDir home_;
 };
 
@@ -357,8 +355,10 @@ void TagHintsTest::id3v2AtTheStart() {
     QVERIFY(test::ClickFile(files, QStringLiteral("v2.mp3")));
     QCOMPARE(box(h, "txtTitle")->text(), QStringLiteral("Mi título"));
     // Only a regular file is read: a FIFO (not even listed) answers at once.
-    QCOMPARE(ui::Id3v2Notice(file("tubo.mp3")), QString());
-    QCOMPARE(ui::Id3v2Notice(file("falta.mp3")), QString());
+    for (const char* name : {"tubo.mp3", "falta.mp3"}) {
+        const ui::ChosenFile read = ui::ReadChosenFile(file(name));
+        QVERIFY(!read.identity && !read.trailer && !read.id3v2);
+    }
 }
 
 QTEST_MAIN(TagHintsTest)

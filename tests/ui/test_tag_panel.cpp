@@ -7,8 +7,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void loadsTaggedFile();
+    void pickingAFileOpensItOnce();
     void untaggedFileLeavesNothingOfThePrevious();
     void nulPaddedFields();
     void loadShowsFieldsFromTheirStart();
@@ -57,13 +60,30 @@ private:
             QTest::keyClick(genres, Qt::Key_Down);
         return genres->currentText();
     }
-    static void save(const Harness& h) {
-        QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
-    }
+    static void save(const Harness& h) { QVERIFY(test::ClickSave(h)); }
     QTemporaryDir home_;
 };
 
 const std::string Audio(1000, '\x55');
+
+// How often the file at `path` is opened while `act` runs, by anyone, as inotify sees it.
+int OpensDuring(const fs::path& path, const std::function<void()>& act) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, path.c_str(), IN_OPEN) < 0)
+        return -1;
+    act();
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            opens += (event->mask & IN_OPEN) != 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    return opens;
+}
 
 void TagPanelTest::initTestCase() {
     QVERIFY(home_.isValid());
@@ -93,6 +113,24 @@ void TagPanelTest::loadsTaggedFile() {
     QCOMPARE(h.find<QComboBox>("Combo1")->currentText(), QStringLiteral("Blues"));
     QCOMPARE(h.find<QLabel>("Label8")->text(), QString());
     QVERIFY(h.dialogs->shown.empty());
+}
+
+void TagPanelTest::pickingAFileOpensItOnce() {
+    // With an ID3v2 tag, so that its notice is read too.
+    const fs::path song = file("una.mp3");
+    test::WriteBytes(song, std::string("ID3\x03") + std::string(5, '\0') + "\x10" + std::string(16, '\0') +
+                               Audio + Trailer("Una"));
+    Harness h;
+    QVERIFY(h.exposed);
+    auto* files = h.find<ui::FileList>("File1");
+    QCOMPARE(OpensDuring(song, [&] { QVERIFY(test::ClickFile(files, QStringLiteral("una.mp3"))); }), 1);
+    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Una"));
+    QVERIFY(!h.find<QLabel>("Label8")->toolTip().isEmpty());
+    // The row's hint is what that read found.
+    const auto hint = [&] {
+        return files->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(OpensDuring(song, [&] { QVERIFY(!hint().isEmpty()); }), 0);
 }
 
 void TagPanelTest::untaggedFileLeavesNothingOfThePrevious() {

@@ -58,7 +58,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     QVERIFY(h.window->State().PlayerOpen);
 
     h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
-    QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+    QVERIFY(test::ClickSave(h));
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
     QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No puedes guardar en un archivo ya abierto."));
@@ -73,7 +73,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     QCOMPARE(total->text(), QStringLiteral("00:00"));
     QVERIFY(!h.window->State().PlayerOpen);
 
-    QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+    QVERIFY(test::ClickSave(h));
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(test::ReadBytes(file("tema.mp3")), audio + test::Trailer("Cambiado", "", "", "", "", 3));
 }

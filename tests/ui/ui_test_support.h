@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 
 #include <QAbstractItemModel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,8 +80,14 @@ inline QStringList ListedNames(const ui::FileList* list) {
     return names;
 }
 
-// Clicks the named file in the file list as a user would.
-inline bool ClickFile(ui::FileList* list, const QString& name) {
+// Waits for the window's read of the chosen file, or its save, to end (both run off its thread).
+inline bool WaitForDisk(const QWidget* inside) {
+    const auto* window = qobject_cast<const frmMP3Player*>(inside->window());
+    return window && QTest::qWaitFor([window] { return !window->DiskBusy(); }, 10000);
+}
+
+// Clicks the named file in the file list as a user would, without waiting for its read.
+inline bool ClickFileOnly(ui::FileList* list, const QString& name) {
     const int row = ListedNames(list).indexOf(name);
     if (row < 0)
         return false;
@@ -88,6 +95,18 @@ inline bool ClickFile(ui::FileList* list, const QString& name) {
     list->scrollTo(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     return true;
+}
+
+// Clicks the named file and waits until the panel shows what was read from it.
+inline bool ClickFile(ui::FileList* list, const QString& name) {
+    return ClickFileOnly(list, name) && WaitForDisk(list);
+}
+
+// Clicks Guardar Tag and waits until the save has ended and its outcome is shown.
+inline bool ClickSave(const Harness& h) {
+    auto* save = h.find<QPushButton>("CmdWriteTag");
+    QTest::mouseClick(save, Qt::LeftButton);
+    return WaitForDisk(save);
 }
 
 } // namespace test

@@ -1,13 +1,13 @@
 #include "ui/browser/file_list.h"
 
 #include "text/outside_text.h"
-#include "ui/tag_panel/id3v2_notice.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <map>
 
 namespace ui {
 
@@ -18,6 +18,8 @@ public:
 
     void setNames(const std::filesystem::path& folder, std::vector<ListedName> names) {
         beginResetModel();
+        if (folder != folder_)
+            hints_.clear();
         folder_ = folder;
         names_ = std::move(names);
         endResetModel();
@@ -41,15 +43,23 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return at(index.row()).text;
-        // Read only when the user rests the pointer on the row, and bounded for any file.
-        if (role == Qt::ToolTipRole)
-            return text::RichText(Id3v2Notice(folder_ / at(index.row()).name));
+        // Only what reading the chosen file found: resting the pointer on a row never waits on the disk.
+        if (role == Qt::ToolTipRole) {
+            const auto hint = hints_.find(at(index.row()).name);
+            return hint == hints_.end() || hint->second.isEmpty() ? QVariant() : text::RichText(hint->second);
+        }
         return {};
+    }
+    void setHint(const std::filesystem::path& name, const QString& hint) {
+        hints_[name] = hint;
+        if (const int row = rowOf(name); row >= 0)
+            emit dataChanged(index(row), index(row), {Qt::ToolTipRole});
     }
 
 private:
     std::filesystem::path folder_;
     std::vector<ListedName> names_;
+    std::map<std::filesystem::path, QString> hints_; // by native name, for the folder shown
 };
 
 FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListModel(this)) {
@@ -97,6 +107,10 @@ void FileList::setFolder(const std::filesystem::path& folder, std::vector<Listed
     if (const int row = model_->rowOf(keptSelected); row >= 0)
         selectionModel()->select(model_->index(row), QItemSelectionModel::ClearAndSelect);
     verticalScrollBar()->setValue(keptScroll);
+}
+
+void FileList::setFileHint(const std::filesystem::path& name, const QString& hint) {
+    model_->setHint(name, hint);
 }
 
 bool FileList::selectFile(const std::filesystem::path& name) {

@@ -12,7 +12,8 @@ namespace ui {
 class FileListModel;
 
 // The file list: the MP3 files of one folder. fileClicked() is raised when the user clicks a file
-// or moves the selection with the keyboard. A row's tooltip tells of an ID3v2 tag in its file.
+// or moves the selection with the keyboard. A row's tooltip is the hint the tag panel gave for its
+// file when the file was chosen (an ID3v2 tag in it); the list itself never reads a file.
 class FileList : public QListView {
     Q_OBJECT
     Q_PROPERTY(QString path READ path)
@@ -31,6 +32,9 @@ public:
     // Lists `files`, read from `folder`. For another folder nothing is selected afterwards; for the
     // one shown (read again), the selected file stays selected while it is still listed.
     void setFolder(const std::filesystem::path& folder, std::vector<ListedName> files);
+    // The tooltip of the row of `name` (native, without folder) in the folder shown, plain text;
+    // empty for none. Forgotten when another folder is shown.
+    void setFileHint(const std::filesystem::path& name, const QString& hint);
     // Selects the listed file `name` (native, without folder) as a click would, but without
     // raising fileClicked(); false when it is not listed.
     bool selectFile(const std::filesystem::path& name);

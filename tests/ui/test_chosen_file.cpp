@@ -1,0 +1,222 @@
+#include "ui_test_support.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using test::Harness;
+using test::Trailer;
+
+namespace {
+
+// A 10 ms timer's ticks from construction on: the longest gap between two of them is how long the
+// window stopped answering.
+class GapWatch {
+public:
+    GapWatch() {
+        clock.start();
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        tick.start();
+    }
+    // After `milliseconds` more of events.
+    qint64 LongestGapMs(int milliseconds) {
+        QTest::qWait(milliseconds);
+        return std::max(longest, clock.elapsed() - last);
+    }
+
+private:
+    QElapsedTimer clock;
+    QTimer tick;
+    qint64 last = 0, longest = 0;
+};
+
+// A mount of tests/ui/stalling_fs.py over a folder of the test's own; the file system stops
+// answering while stall(true) holds.
+class StallingMount {
+public:
+    explicit StallingMount(const QString& root)
+        : backing(root + "/backing"), mountPoint(root + "/mnt"), flag(root + "/stalled") {
+        fs::create_directories(backing.toStdString());
+        fs::create_directories(mountPoint.toStdString());
+        daemon.setProcessChannelMode(QProcess::ForwardedChannels);
+        daemon.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(MP3_TEST_SOURCE_DIR "/stalling_fs.py"), backing, mountPoint, flag});
+        mounted = daemon.waitForStarted() && QTest::qWaitFor([this] { return IsFuse(); }, 5000);
+    }
+    ~StallingMount() {
+        Stall(false);
+        daemon.terminate(); // the daemon unmounts on SIGTERM
+        if (!daemon.waitForFinished(5000))
+            daemon.kill();
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-uqz"), mountPoint});
+    }
+    StallingMount(const StallingMount&) = delete;
+    StallingMount& operator=(const StallingMount&) = delete;
+
+    void Stall(bool on) const {
+        if (on)
+            std::ofstream(flag.toStdString()).put('1');
+        else
+            fs::remove(flag.toStdString());
+    }
+
+    const QString backing, mountPoint, flag;
+    QProcess daemon;
+    bool mounted = false;
+
+private:
+    bool IsFuse() const {
+        struct statfs info {};
+        return ::statfs(mountPoint.toLocal8Bit().constData(), &info) == 0 && info.f_type == 0x65735546;
+    }
+};
+
+} // namespace
+
+class ChosenFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void stalledDiskNeverFreezesTheWindow();
+    void quittingWhileTheDiskIsStalled();
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> root_;
+    std::unique_ptr<StallingMount> mount_; // with lenta.mp3 in it, tagged "Antes"
+    std::string song_;                     // lenta.mp3 itself, beside the mount
+};
+
+void ChosenFileTest::initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+}
+
+void ChosenFileTest::init() {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+        QSKIP("no usable /dev/fuse here");
+    root_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(root_->isValid());
+    mount_ = std::make_unique<StallingMount>(root_->path());
+    if (!mount_->mounted)
+        QSKIP("the stalling file system could not be mounted (fusepy or fusermount missing)");
+    song_ = mount_->backing.toStdString() + "/lenta.mp3";
+    test::WriteBytes(song_, std::string(4000, '\x55') + Trailer("Antes"));
+}
+
+void ChosenFileTest::cleanup() {
+    mount_.reset();
+    root_.reset();
+}
+
+void ChosenFileTest::stalledDiskNeverFreezesTheWindow() {
+    StallingMount& mount = *mount_;
+    Harness h;
+    QVERIFY(h.exposed);
+    h.window->ShowHandedPath(mount.mountPoint.toStdString() + "/lenta.mp3", frmMP3Player::HandedPath::Show);
+    QVERIFY(test::WaitForDisk(h.window.get()));
+    auto* files = h.find<ui::FileList>("File1");
+    auto* title = h.find<QLineEdit>("txtTitle");
+    auto* status = h.find<QLabel>("Label8");
+    auto* save = h.find<QPushButton>("CmdWriteTag");
+    auto* open = h.find<QPushButton>("CmdOpen");
+    QCOMPARE(title->text(), QStringLiteral("Antes"));
+
+    // A click: the panel says it waits, and shows the tag once the disk answers.
+    mount.Stall(true);
+    GapWatch click;
+    QVERIFY(test::ClickFileOnly(files, QStringLiteral("lenta.mp3")));
+    QCOMPARE(status->text(), QStringLiteral("Esperando al disco…"));
+    QVERIFY(!save->isEnabled());
+    QCOMPARE_LT(click.LongestGapMs(1000), 250);
+    mount.Stall(false);
+    QTRY_COMPARE(title->text(), QStringLiteral("Antes"));
+    QVERIFY(save->isEnabled());
+    QCOMPARE(status->text(), QString());
+
+    // A save: the buttons are held until it ends, and the outcome comes after.
+    title->setText(QStringLiteral("Después"));
+    mount.Stall(true);
+    GapWatch saving;
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!open->isEnabled());
+    QCOMPARE_LT(saving.LongestGapMs(1000), 250);
+    QVERIFY(h.window->DiskBusy());
+    mount.Stall(false);
+    QVERIFY(test::WaitForDisk(save));
+    QVERIFY(save->isEnabled() && open->isEnabled());
+    QVERIFY(h.dialogs->shown.empty());
+    QVERIFY(test::ReadBytes(song_).find("Despu\xe9s") != std::string::npos);
+
+    // Abrir: the player opens the file off the window's thread too.
+    mount.Stall(true);
+    GapWatch opening;
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE_LT(opening.LongestGapMs(1000), 250);
+    mount.Stall(false);
+    QTest::mouseClick(open, Qt::LeftButton); // Close
+}
+
+void ChosenFileTest::quittingWhileTheDiskIsStalled() {
+    StallingMount& mount = *mount_;
+    {
+        // A read still waiting is abandoned: the window goes at once, and its result with it.
+        Harness h;
+        QVERIFY(h.exposed);
+        h.window->ShowHandedPath(mount.mountPoint.toStdString() + "/lenta.mp3",
+                                 frmMP3Player::HandedPath::Show);
+        QVERIFY(test::WaitForDisk(h.window.get()));
+        mount.Stall(true);
+        QVERIFY(test::ClickFileOnly(h.find<ui::FileList>("File1"), QStringLiteral("lenta.mp3")));
+        QVERIFY(h.window->DiskBusy());
+        QElapsedTimer closing;
+        closing.start();
+        h.window.reset();
+        QCOMPARE_LT(closing.elapsed(), 250);
+        mount.Stall(false);
+        QTest::qWait(200); // the abandoned read ends and finds no window
+    }
+    {
+        // A save still running is waited for: the file gets the new tag all the same.
+        Harness h;
+        QVERIFY(h.exposed);
+        h.window->ShowHandedPath(mount.mountPoint.toStdString() + "/lenta.mp3",
+                                 frmMP3Player::HandedPath::Show);
+        QVERIFY(test::WaitForDisk(h.window.get()));
+        h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Guardado al salir"));
+        mount.Stall(true);
+        QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+        QVERIFY(h.window->DiskBusy());
+        std::thread answer([&mount] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            mount.Stall(false);
+        });
+        h.window.reset();
+        answer.join();
+        QVERIFY(test::ReadBytes(song_).find("Guardado al salir") != std::string::npos);
+    }
+}
+
+QTEST_MAIN(ChosenFileTest)
+#include "test_chosen_file.moc"

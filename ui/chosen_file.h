@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tag/file_access.h"
+#include "tag/trailer.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace ui {
+
+// An ID3v2 tag at the start of a file, as far as the user is told of it.
+struct Id3v2Summary {
+    int version = 0; // 2, 3 or 4, as in "ID3v2.3"
+    QString title;   // empty when the tag names none or cannot be parsed
+};
+
+// The file chosen in the file list, as it was when it was read: what the tag panel shows, what the
+// file's row tells, which file a save may go into and what the player needs to open it. Read
+// through one descriptor, so that every part of it describes the same file.
+struct ChosenFile {
+    std::filesystem::path path;
+    std::optional<tag::FileIdentity> identity; // nullopt: no regular file was there
+    std::optional<tag::TagRecord> trailer;     // nullopt: no trailer, or it could not be read
+    std::optional<Id3v2Summary> id3v2;
+    std::optional<std::int64_t> lengthMs; // the stream's length as estimated from its head
+};
+
+// Opens `path` once, without blocking on a FIFO or device, and reads what ChosenFile holds: the
+// trailer, the ID3v2 tag's first MiB at most (never the audio) and a few kilobytes of the stream's
+// head. May wait as long as the file system does, so it is not run on the window's thread.
+ChosenFile ReadChosenFile(const std::filesystem::path& path);
+
+} // namespace ui

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -15,9 +16,9 @@
 namespace playback {
 namespace {
 
-// playbin's GstPlayFlags (not in a public header): audio only, so that a picture named .mp3 is not
-// shown. Without the soft-volume flag, playbin's "volume" is the sink's own where it has one (the
-// sound server's volume for this stream) and a volume element of playbin's where it has none.
+// playbin's GstPlayFlags (not in a public header): audio only. Without the soft-volume flag, playbin's
+// "volume" is the sink's own where it has one (the sound server's volume for this stream) and a volume
+// element of playbin's where it has none.
 constexpr guint PlayFlagAudio = 1U << 1;
 
 // While it plays, the streaming thread reads the position this often at most, on the buffers it
@@ -26,6 +27,24 @@ constexpr auto SampleEvery = std::chrono::milliseconds(40);
 // Between two readings the position runs on with the steady clock, this far at most: a file whose
 // buffers are long still moves smoothly, and one that stalls stops within this.
 constexpr auto CoastAtMost = std::chrono::milliseconds(250);
+
+// playbin builds a video or subtitle output for such a stream even with the audio flag alone, and
+// the display sinks it would pick can crash where no display is at hand: a picture or a video
+// named .mp3 gets sinks that drop what they are given and keep nothing of it.
+struct ObjectUnref {
+    void operator()(GstElement* element) const { gst_object_unref(element); }
+};
+using OwnedElement = std::unique_ptr<GstElement, ObjectUnref>;
+
+OwnedElement MakeDiscardingSink() {
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (sink == nullptr) {
+        return nullptr;
+    }
+    gst_object_ref_sink(sink);
+    g_object_set(sink, "enable-last-sample", FALSE, nullptr);
+    return OwnedElement(sink);
+}
 
 double VolumeFraction(int percent) {
     return std::clamp(percent, 0, 100) / 100.0;
@@ -172,17 +191,20 @@ bool PipelineWorker::Build() {
     // Held as our own references, so that TearDown releases whichever was made.
     playbin = gst_element_factory_make("playbin", nullptr);
     audioSink = MakeAudioOutput();
+    const OwnedElement videoSink = MakeDiscardingSink();
+    const OwnedElement textSink = MakeDiscardingSink();
     if (playbin != nullptr) {
         gst_object_ref_sink(playbin);
     }
-    if (playbin == nullptr || audioSink == nullptr) {
+    if (playbin == nullptr || audioSink == nullptr || !videoSink || !textSink) {
         Fail(FailureReason::NoDecoder); // the GStreamer plugins this needs are not installed
         return false;
     }
 
     const std::string path = "/proc/self/fd/" + std::to_string(source->Descriptor());
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    g_object_set(playbin, "uri", uri, "flags", PlayFlagAudio, "audio-sink", audioSink, nullptr);
+    g_object_set(playbin, "uri", uri, "flags", PlayFlagAudio, "audio-sink", audioSink, "video-sink",
+                 videoSink.get(), "text-sink", textSink.get(), nullptr);
     g_free(uri);
     gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
                                  VolumeFraction(volume));

@@ -39,6 +39,8 @@ const fs::path TwoMinutesFive = Fixtures / "tone-2m05.6s.mp3";
 const fs::path SixtyNoHeader = Fixtures / "tone-60s-no-header.mp3";
 const fs::path ThreeHoursNoHeader = Fixtures / "tone-3h-no-header.mp3";
 const fs::path Picture = Fixtures / "picture.mp3";
+const fs::path JpegPicture = Fixtures / "picture-jpeg.mp3";
+const fs::path VideoAndSound = Fixtures / "video-and-sound.mp3";
 const fs::path NotAudio = fs::path(MP3_TEST_DATA_DIR) / "not-audio.mp3";
 // 20,000 bytes of zeros before the 8 kbit/s tone: no frame where the length is looked for.
 const fs::path JunkFirst = fs::temp_directory_path() / "test_media_player_component-junk-first.mp3";
@@ -99,6 +101,7 @@ private slots:
     void closeReportsClosed();
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
+    void videoBesideTheSoundPlaysTheSoundOnly();
     void fifoInPlaceOfAFileLeavesTheWindowAnswering();
     void missingOrBrokenModuleFails_data();
     void missingOrBrokenModuleFails();
@@ -301,7 +304,10 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed_data() {
     const QString notMp3 = QStringLiteral("no es un MP3 válido");
     const QString notAFile = QStringLiteral("No es un archivo normal");
     QTest::newRow("text named .mp3") << "text" << notMp3;
-    QTest::newRow("picture named .mp3") << "picture" << QStringLiteral("no contiene sonido");
+    // Where GStreamer's display sinks are installed and no display is at hand, building one
+    // for a picture crashes in the sink's own thread.
+    QTest::newRow("PNG named .mp3") << "picture" << QStringLiteral("no contiene sonido");
+    QTest::newRow("JPEG named .mp3") << "jpeg" << QStringLiteral("no contiene sonido");
     QTest::newRow("empty") << "empty" << notMp3;
     QTest::newRow("missing") << "missing" << QStringLiteral("no existe");
     QTest::newRow("dangling link") << "dangling" << QStringLiteral("no existe");
@@ -323,6 +329,8 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
         fs::copy_file(NotAudio, path);
     } else if (kind == "picture") {
         fs::copy_file(Picture, path);
+    } else if (kind == "jpeg") {
+        fs::copy_file(JpegPicture, path);
     } else if (kind == "empty") {
         QFile(path).open(QIODevice::WriteOnly);
     } else if (kind == "dangling") {
@@ -365,6 +373,23 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QCOMPARE(f.failures.size(), 1);
+}
+
+void MediaPlayerComponentTest::videoBesideTheSoundPlaysTheSoundOnly() {
+    Fixture f;
+    f.MediaPlayer1.SetFileName(VideoAndSound);
+    f.MediaPlayer1.SetAutoStart(false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QVERIFY2(qAbs(f.MediaPlayer1.DurationSeconds() - 4.0) < 0.2,
+             qPrintable(QString::number(f.MediaPlayer1.DurationSeconds())));
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
+    QCOMPARE(PlayingStream().percent, 100);
+    // Played to its end, it waits at the start as a sound file does.
+    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
+    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
+    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
+    QVERIFY(f.failures.isEmpty());
 }
 
 void MediaPlayerComponentTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {

@@ -27,6 +27,11 @@ constexpr auto SampleEvery = std::chrono::milliseconds(40);
 // Between two readings the position runs on with the steady clock, this far at most: a file whose
 // buffers are long still moves smoothly, and one that stalls stops within this.
 constexpr auto CoastAtMost = std::chrono::milliseconds(250);
+// The sound server's stream is made when the pipeline prerolls. Until it has played, the sink's
+// clock reads the time since then, and the sink places its first sample that far ahead: a file
+// left paused at its start for a minute would sound a minute after Play. A stream older than this
+// when it first plays is made again first, which costs a preroll (some 15 ms) instead.
+constexpr auto StreamGoesStaleAfter = std::chrono::milliseconds(100);
 
 // playbin builds a video or subtitle output for such a stream even with the audio flag alone, and
 // the display sinks it would pick can crash where no display is at hand: a picture or a video
@@ -349,13 +354,26 @@ void PipelineWorker::Pipeline_Prerolled() {
             clock.duration = *known;
         }
         prerolled = true;
+        streamMadeAt = std::chrono::steady_clock::now();
         Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
+    }
+    if (remaking) {
+        remaking = false;
+        streamMadeAt = std::chrono::steady_clock::now();
+        if (FellBackToFakeSink(audioSink)) {
+            Fail(FailureReason::NoSoundOutput);
+            return;
+        }
     }
     if (seekInFlight) {
         seekInFlight = false;
         RefreshPosition();
     }
     TrySeek();
+    // A Play asked for while the stream was made again starts once it is where it was.
+    if (playing && !sounded && !seekInFlight && !pendingSeek) {
+        StartPlaying();
+    }
 }
 
 // A file without a frame index gets its length from GStreamer only while it plays; the estimate
@@ -390,8 +408,37 @@ void PipelineWorker::DoPlay() {
         return;
     }
     playing = true;
-    gst_element_set_state(playbin, GST_STATE_PLAYING);
     Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, true); });
+    if (remaking) {
+        return; // plays once the stream is made
+    }
+    if (!sounded && std::chrono::steady_clock::now() - streamMadeAt > StreamGoesStaleAfter) {
+        RemakeStream();
+        return;
+    }
+    StartPlaying();
+}
+
+void PipelineWorker::StartPlaying() {
+    sounded = true;
+    gst_element_set_state(playbin, GST_STATE_PLAYING);
+}
+
+// Down to READY and back, which makes the sink's stream anew; the position comes back with a seek
+// that the remote control is not told of, since the position does not change.
+void PipelineWorker::RemakeStream() {
+    if (!pendingSeek) {
+        if (const qint64 at = Position(); at > 0) {
+            pendingSeek = at;
+            restoringPosition = true;
+        }
+    }
+    seekInFlight = false; // a seek still under way is undone by READY; its target is the position
+    remaking = true;
+    sounded = false;
+    FollowPosition(false);
+    gst_element_set_state(playbin, GST_STATE_READY);
+    gst_element_set_state(playbin, GST_STATE_PAUSED);
 }
 
 void PipelineWorker::DoPause() {
@@ -408,13 +455,14 @@ void PipelineWorker::DoPause() {
 
 void PipelineWorker::DoSeek(qint64 milliseconds) {
     pendingSeek = std::max<qint64>(milliseconds, 0);
+    restoringPosition = false;
     TrySeek();
 }
 
 // A seek is sent only to a prerolled pipeline with no state change under way; until then the
 // latest one asked for waits.
 void PipelineWorker::TrySeek() {
-    if (!pendingSeek || !prerolled || failed || seekInFlight) {
+    if (!pendingSeek || !prerolled || failed || seekInFlight || remaking) {
         return;
     }
     GstState state = GST_STATE_VOID_PENDING;
@@ -424,6 +472,7 @@ void PipelineWorker::TrySeek() {
         return;
     }
     const qint64 target = *pendingSeek;
+    const bool announce = !std::exchange(restoringPosition, false);
     pendingSeek.reset();
     if (!gst_element_seek_simple(playbin, GST_FORMAT_TIME,
                                  static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
@@ -433,9 +482,11 @@ void PipelineWorker::TrySeek() {
     seekInFlight = true;
     FollowPosition(false);
     SetPosition(target); // shown at once; the preroll that ends the seek says where it landed
-    Send([target](PlayerBackEndEvents& to, OpenTicket forOpen) {
-        to.BackEnd_PositionChanged(forOpen, target);
-    });
+    if (announce) {
+        Send([target](PlayerBackEndEvents& to, OpenTicket forOpen) {
+            to.BackEnd_PositionChanged(forOpen, target);
+        });
+    }
 }
 
 void PipelineWorker::Fail(FailureReason reason) {
@@ -465,7 +516,7 @@ void PipelineWorker::SetPosition(qint64 position) {
 void PipelineWorker::RefreshPosition() {
     GstState state = GST_STATE_VOID_PENDING;
     gst_element_get_state(playbin, &state, nullptr, 0);
-    if (!seekInFlight) {
+    if (!seekInFlight && !remaking) {
         gint64 position = 0;
         if (gst_element_query_position(playbin, GST_FORMAT_TIME, &position)) {
             SetPosition(position / GST_MSECOND);

@@ -81,6 +81,8 @@ private:
     void Pipeline_EndOfStream();
 
     void DoPlay();
+    void StartPlaying();
+    void RemakeStream();
     void DoPause();
     void DoSeek(qint64 milliseconds);
     void TrySeek();
@@ -110,11 +112,15 @@ private:
     int volume;
     bool muted;
     bool busWatched = false;
-    bool prerolled = false;     // the first preroll is done: the file is open
-    bool failed = false;        // given up: nothing more is reported
-    bool missingPlugin = false; // an element was looked for and not found
-    bool playing = false;       // what the user asked for
-    bool seekInFlight = false;  // a flushing seek waits for its preroll
+    bool prerolled = false;         // the first preroll is done: the file is open
+    bool failed = false;            // given up: nothing more is reported
+    bool missingPlugin = false;     // an element was looked for and not found
+    bool playing = false;           // what the user asked for
+    bool seekInFlight = false;      // a flushing seek waits for its preroll
+    bool remaking = false;          // READY and back to PAUSED, to make the sink's stream anew
+    bool sounded = false;           // the sink's stream has played since it was made
+    bool restoringPosition = false; // the pending seek only brings back the position
+    std::chrono::steady_clock::time_point streamMadeAt{};
     std::optional<qint64> pendingSeek;
 
     // Written on the worker's and the streaming threads, read on the window's.

@@ -98,6 +98,8 @@ private slots:
     void volumeIsTheSoundServersOwn();
     void seekBarClickSeeks();
     void stopAndTheEndReturnToTheStart();
+    void playSoundsAtOnceAfterAWait_data();
+    void playSoundsAtOnceAfterAWait();
     void closeReportsClosed();
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
@@ -276,6 +278,62 @@ void MediaPlayerComponentTest::stopAndTheEndReturnToTheStart() {
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton); // and it plays again
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QVERIFY(f.failures.isEmpty());
+}
+
+void MediaPlayerComponentTest::playSoundsAtOnceAfterAWait_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("secondAfterPlay"); // the elapsed label a second after Play
+    QTest::newRow("after Abrir") << "open"
+                                 << "00:01";
+    QTest::newRow("after Stop") << "stop"
+                                << "00:01";
+    QTest::newRow("after the end") << "end"
+                                   << "00:01";
+    QTest::newRow("after a seek while paused") << "seek"
+                                               << "01:01";
+}
+
+// However long the file waited, Play is heard at once and the elapsed time runs from there; the
+// place the user chose while it waited is where it plays from.
+void MediaPlayerComponentTest::playSoundsAtOnceAfterAWait() {
+    QFETCH(QString, before);
+    QFETCH(QString, secondAfterPlay);
+    test::SoundMonitor monitor;
+    QVERIFY2(monitor.Started(), "parec did not start");
+    QStringList failures;
+    test::PanelRig<playback::MediaPlayerComponent> f(
+        nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
+    f.CurrentPath = before == "end" ? ThreeSeconds : TwoMinutesFive;
+    auto* playPause = f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("PlayPause"));
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(playPause->isEnabled(), Patience);
+
+    if (before == "stop" || before == "end") {
+        QTest::mouseClick(playPause, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
+        if (before == "stop") {
+            QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Stop")), Qt::LeftButton);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(playPause->toolTip(), QStringLiteral("Reproducir"), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("00:00"), Patience);
+    } else if (before == "seek") {
+        f.MediaPlayer1.SeekTo(60.0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("01:00"), Patience);
+    }
+    QTest::qWait(2000);
+
+    monitor.Arm();
+    QElapsedTimer sincePlay;
+    sincePlay.start();
+    QTest::mouseClick(playPause, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), secondAfterPlay, Patience);
+    const qint64 labelAfter = sincePlay.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.HeardAfter().has_value(), Patience);
+    const qint64 soundAfter = *monitor.HeardAfter();
+    QVERIFY2(soundAfter <= 250, qPrintable(QStringLiteral("first sound %1 ms after Play").arg(soundAfter)));
+    QVERIFY2(labelAfter <= 900,
+             qPrintable(QStringLiteral("%1 shown %2 ms after Play").arg(secondAfterPlay).arg(labelAfter)));
+    QVERIFY(failures.isEmpty());
 }
 
 void MediaPlayerComponentTest::closeReportsClosed() {

@@ -5,7 +5,10 @@
 
 #include <gst/audio/streamvolume.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -32,6 +35,10 @@ constexpr auto CoastAtMost = std::chrono::milliseconds(250);
 // left paused at its start for a minute would sound a minute after Play. A stream older than this
 // when it first plays is made again first, which costs a preroll (some 15 ms) instead.
 constexpr auto StreamGoesStaleAfter = std::chrono::milliseconds(100);
+// An accurate seek decodes its way from the last place the parser knows, which in a file without a
+// frame index is its start: about 1 s for every 80 MB. It is asked for only where that stays short;
+// farther in, a seek lands on the frame the stream's bitrate points to.
+constexpr std::uint64_t AccurateSeekWithinBytes = 16 * 1024 * 1024;
 
 // playbin builds a video or subtitle output for such a stream even with the audio flag alone, and
 // the display sinks it would pick can crash where no display is at hand: a picture or a video
@@ -206,6 +213,10 @@ bool PipelineWorker::Build() {
         return false;
     }
 
+    struct stat status {};
+    if (::fstat(source->Descriptor(), &status) == 0) {
+        fileBytes = static_cast<std::uint64_t>(status.st_size);
+    }
     const std::string path = "/proc/self/fd/" + std::to_string(source->Descriptor());
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
     g_object_set(playbin, "uri", uri, "flags", PlayFlagAudio, "audio-sink", audioSink, "video-sink",
@@ -475,7 +486,7 @@ void PipelineWorker::TrySeek() {
     const bool announce = !std::exchange(restoringPosition, false);
     pendingSeek.reset();
     if (!gst_element_seek_simple(playbin, GST_FORMAT_TIME,
-                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | SeekPrecision(target)),
                                  target * GST_MSECOND)) {
         return;
     }
@@ -487,6 +498,15 @@ void PipelineWorker::TrySeek() {
             to.BackEnd_PositionChanged(forOpen, target);
         });
     }
+}
+
+GstSeekFlags PipelineWorker::SeekPrecision(qint64 target) const {
+    const qint64 duration = Duration();
+    const auto bytesIn = duration > 0 ? static_cast<double>(fileBytes) * static_cast<double>(target) /
+                                            static_cast<double>(duration)
+                                      : static_cast<double>(fileBytes);
+    return bytesIn <= static_cast<double>(AccurateSeekWithinBytes) ? GST_SEEK_FLAG_ACCURATE
+                                                                   : GST_SEEK_FLAG_KEY_UNIT;
 }
 
 void PipelineWorker::Fail(FailureReason reason) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,7 @@ private:
     void DoPause();
     void DoSeek(qint64 milliseconds);
     void TrySeek();
+    GstSeekFlags SeekPrecision(qint64 target) const;
     void Fail(FailureReason reason);
     std::optional<qint64> QueryDuration() const;
     void SetPosition(qint64 position);
@@ -109,6 +111,7 @@ private:
     // Touched only on the worker's thread.
     GstElement* playbin = nullptr;
     GstElement* audioSink = nullptr;
+    std::uint64_t fileBytes = 0;
     int volume;
     bool muted;
     bool busWatched = false;

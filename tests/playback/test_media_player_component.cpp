@@ -38,6 +38,9 @@ const fs::path ThreeSeconds = Fixtures / "tone-3s.mp3";
 const fs::path TwoMinutesFive = Fixtures / "tone-2m05.6s.mp3";
 const fs::path SixtyNoHeader = Fixtures / "tone-60s-no-header.mp3";
 const fs::path ThreeHoursNoHeader = Fixtures / "tone-3h-no-header.mp3";
+const fs::path BurstAtFifty = Fixtures / "burst-at-50s-vbr-no-header.mp3";
+// 24 h of the 3 h tone, 86 MB: past where an accurate seek is cheap.
+const fs::path Day = fs::temp_directory_path() / "test_media_player_component-day.mp3";
 const fs::path Picture = Fixtures / "picture.mp3";
 const fs::path JpegPicture = Fixtures / "picture-jpeg.mp3";
 const fs::path VideoAndSound = Fixtures / "video-and-sound.mp3";
@@ -100,6 +103,8 @@ private slots:
     void stopAndTheEndReturnToTheStart();
     void playSoundsAtOnceAfterAWait_data();
     void playSoundsAtOnceAfterAWait();
+    void seekLandsPromptlyWhereAsked_data();
+    void seekLandsPromptlyWhereAsked();
     void closeReportsClosed();
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
@@ -125,10 +130,15 @@ void MediaPlayerComponentTest::initTestCase() {
     QVERIFY(fs::exists(TwoMinutesFive));
     std::ofstream junkFirst(JunkFirst, std::ios::binary | std::ios::trunc);
     junkFirst << std::string(20000, '\0') << std::ifstream(TwoMinutesFive, std::ios::binary).rdbuf();
+    std::ofstream day(Day, std::ios::binary | std::ios::trunc);
+    for (int part = 0; part < 8; ++part) {
+        day << std::ifstream(ThreeHoursNoHeader, std::ios::binary).rdbuf();
+    }
 }
 
 void MediaPlayerComponentTest::cleanupTestCase() {
     fs::remove(JunkFirst);
+    fs::remove(Day);
     sound.reset();
 }
 
@@ -334,6 +344,44 @@ void MediaPlayerComponentTest::playSoundsAtOnceAfterAWait() {
     QVERIFY2(labelAfter <= 900,
              qPrintable(QStringLiteral("%1 shown %2 ms after Play").arg(secondAfterPlay).arg(labelAfter)));
     QVERIFY(failures.isEmpty());
+}
+
+void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<bool>("silentBefore"); // the sound after the seek tells where it landed
+    QTest::newRow("VBR without header") << QString::fromStdString(BurstAtFifty.string()) << 50.0 << true;
+    QTest::newRow("24 h, near its end") << QString::fromStdString(Day.string()) << 86000.0 << false;
+}
+
+void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked() {
+    QFETCH(QString, path);
+    QFETCH(double, target);
+    QFETCH(bool, silentBefore);
+    test::SoundMonitor monitor;
+    QVERIFY2(monitor.Started(), "parec did not start");
+    Fixture f;
+    f.MediaPlayer1.SetFileName(path.toStdString());
+    f.MediaPlayer1.SetAutoStart(true);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
+
+    monitor.Arm();
+    QElapsedTimer sinceSeek;
+    sinceSeek.start();
+    f.MediaPlayer1.SeekTo(target);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > target + 0.3, Patience);
+    const qint64 runningAfter = sinceSeek.elapsed();
+    QVERIFY2(runningAfter <= 1000,
+             qPrintable(QStringLiteral("plays on %1 ms after the seek").arg(runningAfter)));
+    QVERIFY2(f.MediaPlayer1.PositionSeconds() < target + 1.5,
+             qPrintable(QString::number(f.MediaPlayer1.PositionSeconds())));
+    if (silentBefore) {
+        // The file is silent but from the target on: sound heard early or late landed elsewhere.
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.HeardAfter().has_value(), 3000);
+        QVERIFY2(*monitor.HeardAfter() <= 400,
+                 qPrintable(QStringLiteral("sound %1 ms after the seek").arg(*monitor.HeardAfter())));
+    }
+    QVERIFY(f.failures.isEmpty());
 }
 
 void MediaPlayerComponentTest::closeReportsClosed() {

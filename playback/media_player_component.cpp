@@ -191,6 +191,7 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     QMetaObject::invokeMethod(
         this,
         [this, text] {
+            emit PlaybackFailed();
             if (reportFailure) {
                 reportFailure(this, text);
             }

@@ -16,6 +16,14 @@ PlaybackPanel::PlaybackPanel(PlayerComponent& player, QPushButton& openButton, Q
     connect(&Timer1, &QTimer::timeout, this, &PlaybackPanel::Timer1_Timer);
     connect(&MediaPlayer1, &PlayerComponent::OpenStateChanged, this,
             &PlaybackPanel::MediaPlayer1_OpenStateChange);
+    connect(&MediaPlayer1, &PlayerComponent::PlaybackFailed, this,
+            &PlaybackPanel::MediaPlayer1_PlaybackFailed);
+}
+
+// The caption is English; screen readers speak Spanish.
+void PlaybackPanel::ShowCaption(bool offersClose) {
+    CmdOpen.setText(offersClose ? QStringLiteral("Close") : QStringLiteral("Open"));
+    CmdOpen.setAccessibleName(offersClose ? QStringLiteral("Cerrar") : QStringLiteral("Abrir"));
 }
 
 void PlaybackPanel::CmdOpen_Click() {
@@ -23,13 +31,16 @@ void PlaybackPanel::CmdOpen_Click() {
     if (!state.PlayerOpen) {
         MediaPlayer1.SetFileName(state.CurrentPath);
         MediaPlayer1.SetAutoStart(false);
-        CmdOpen.setText(QStringLiteral("Close"));
-        CmdOpen.setAccessibleName(QStringLiteral("Cerrar")); // the caption is English; readers speak Spanish
+        ShowCaption(true);
     } else {
         MediaPlayer1.SetFileName({});
-        CmdOpen.setText(QStringLiteral("Open"));
-        CmdOpen.setAccessibleName(QStringLiteral("Abrir"));
+        ShowCaption(false);
     }
+}
+
+// A file that cannot be played is closed again: the button offers to open one, as after Close.
+void PlaybackPanel::MediaPlayer1_PlaybackFailed() {
+    ShowCaption(false);
 }
 
 void PlaybackPanel::Timer1_Timer() {

@@ -34,8 +34,11 @@ public:
     void CmdOpen_Click();
     void Timer1_Timer();
     void MediaPlayer1_OpenStateChange(int previousState, int newState);
+    void MediaPlayer1_PlaybackFailed();
 
 private:
+    void ShowCaption(bool offersClose);
+
     PlayerComponent& MediaPlayer1;
     QPushButton& CmdOpen;
     QLabel& lbTotalTime;

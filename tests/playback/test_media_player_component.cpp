@@ -114,6 +114,8 @@ private slots:
     void missingOrBrokenModuleFails();
     void nameThatIsNotUtf8Opens();
     void panelShowsTheTotalOfTheRealFile();
+    void failureBoxOffersOpenAgain_data();
+    void failureBoxOffersOpenAgain();
     void cyclesNeverHoldTheWindow();
     void closeDuringPreroll();
     void destroyWhilePlaying();
@@ -601,6 +603,35 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QVERIFY(!f.PlayerOpen);
     QCOMPARE(f.lbTotalTime.text(), QStringLiteral("00:00"));
     QVERIFY(failures.isEmpty());
+}
+
+void MediaPlayerComponentTest::failureBoxOffersOpenAgain_data() {
+    QTest::addColumn<QString>("path");
+    // Refused before the back end sees it, and given up by the back end.
+    QTest::newRow("missing") << QString::fromStdString((Fixtures / "gone.mp3").string());
+    QTest::newRow("text named .mp3") << QString::fromStdString(NotAudio.string());
+}
+
+void MediaPlayerComponentTest::failureBoxOffersOpenAgain() {
+    QFETCH(QString, path);
+    QStringList captionsWithBox;
+    test::PanelRig<playback::MediaPlayerComponent> f(
+        nullptr, [&](QWidget*, const QString&) { captionsWithBox << f.CmdOpen.text(); });
+    f.CurrentPath = path.toStdString();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(captionsWithBox.size(), attempt, Patience);
+        QCOMPARE(captionsWithBox.last(), QStringLiteral("Open"));
+        QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));
+        QCOMPARE(f.CmdOpen.accessibleName(), QStringLiteral("Abrir"));
+        QVERIFY(!f.PlayerOpen);
+    }
+    // The next click opens, as the caption says.
+    f.CurrentPath = ThreeSeconds;
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbTotalTime.text(), QStringLiteral("00:03"), Patience);
+    QVERIFY(f.PlayerOpen);
 }
 
 // Opens, plays, seeks and closes again and again while a 10 ms timer on the window's thread

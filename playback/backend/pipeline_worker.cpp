@@ -120,56 +120,83 @@ void PipelineWorker::Post(std::function<void(PipelineWorker&)> command) {
     g_source_unref(idle);
 }
 
+// Requests are latest-wins: each changes what waits for the worker's next round, which is posted
+// once however many come meanwhile, so a flood of them costs the worker the last one only.
+void PipelineWorker::Ask(const std::function<void(Requests&)>& change) {
+    const std::lock_guard lock(requestsMutex);
+    change(requests);
+    if (!requestsPosted) {
+        requestsPosted = true;
+        Post([](PipelineWorker& self) { self.TakeRequests(); });
+    }
+}
+
 void PipelineWorker::Play() {
-    Post([](PipelineWorker& self) { self.DoPlay(); });
+    Ask([](Requests& asked) { asked.play = true; });
 }
 
 void PipelineWorker::Pause() {
-    Post([](PipelineWorker& self) { self.DoPause(); });
+    Ask([](Requests& asked) { asked.play = false; });
 }
 
 void PipelineWorker::PlayPause() {
-    Post([](PipelineWorker& self) {
-        if (self.playing) {
-            self.DoPause();
-        } else {
-            self.DoPlay();
-        }
-    });
+    Ask([](Requests& asked) { asked.play = !asked.play.value_or(asked.lastPlay); });
 }
 
 void PipelineWorker::Stop() {
-    Post([](PipelineWorker& self) {
-        if (!self.prerolled || self.failed) {
-            return;
-        }
-        self.DoPause();
-        self.DoSeek(0);
+    Ask([](Requests& asked) {
+        asked.play = false;
+        asked.seek = 0;
     });
 }
 
 void PipelineWorker::Seek(qint64 milliseconds) {
-    Post([milliseconds](PipelineWorker& self) { self.DoSeek(milliseconds); });
+    Ask([milliseconds](Requests& asked) { asked.seek = milliseconds; });
 }
 
 void PipelineWorker::SetVolume(int percent) {
-    Post([percent](PipelineWorker& self) {
-        self.volume = percent;
-        if (self.playbin != nullptr) {
-            // The slider is perceptual: its middle sounds like the middle.
-            gst_stream_volume_set_volume(GST_STREAM_VOLUME(self.playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
-                                         VolumeFraction(percent));
-        }
-    });
+    Ask([percent](Requests& asked) { asked.volume = percent; });
 }
 
 void PipelineWorker::SetMuted(bool mute) {
-    Post([mute](PipelineWorker& self) {
-        self.muted = mute;
-        if (self.playbin != nullptr) {
-            gst_stream_volume_set_mute(GST_STREAM_VOLUME(self.playbin), mute);
+    Ask([mute](Requests& asked) { asked.muted = mute; });
+}
+
+void PipelineWorker::TakeRequests() {
+    Requests taken;
+    {
+        const std::lock_guard lock(requestsMutex);
+        taken = std::exchange(requests, Requests{});
+        requests.lastPlay = taken.play.value_or(taken.lastPlay);
+        requestsPosted = false;
+    }
+    if (taken.volume) {
+        volume = *taken.volume;
+        if (playbin != nullptr) {
+            // The slider is perceptual: its middle sounds like the middle.
+            gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
+                                         VolumeFraction(volume));
         }
-    });
+    }
+    if (taken.muted) {
+        muted = *taken.muted;
+        if (playbin != nullptr) {
+            gst_stream_volume_set_mute(GST_STREAM_VOLUME(playbin), muted);
+        }
+    }
+    if (!prerolled || failed) {
+        return; // nothing is open to play or seek in yet
+    }
+    if (taken.seek) {
+        DoSeek(*taken.seek);
+    }
+    if (taken.play) {
+        if (*taken.play) {
+            DoPlay();
+        } else {
+            DoPause();
+        }
+    }
 }
 
 void PipelineWorker::Shutdown() {
@@ -410,6 +437,10 @@ void PipelineWorker::Pipeline_DurationChanged() {
 
 // At the end the file waits at its start for Play again.
 void PipelineWorker::Pipeline_EndOfStream() {
+    {
+        const std::lock_guard lock(requestsMutex);
+        requests.lastPlay = false; // a toggle asked from now on plays
+    }
     DoPause();
     DoSeek(0);
 }

@@ -50,12 +50,13 @@ public:
     PipelineWorker(const PipelineWorker&) = delete;
     PipelineWorker& operator=(const PipelineWorker&) = delete;
 
-    // Commands: queued, never waited on.
+    // Requests: never waited on, and the latest of each kind wins (one state, one seek, one
+    // volume, one mute), however many come before the worker takes them.
     void Play();
     void Pause();
-    void PlayPause();
+    void PlayPause(); // the opposite of the state last asked for
     void Stop();
-    void Seek(qint64 milliseconds); // the latest wins
+    void Seek(qint64 milliseconds);
     void SetVolume(int percent);
     void SetMuted(bool muted);
     void Shutdown();
@@ -69,7 +70,18 @@ public:
 private:
     explicit PipelineWorker(Settings settings);
 
+    // What was asked of the worker since its last round; the latest of each kind wins.
+    struct Requests {
+        bool lastPlay = false; // whether playing was the last state asked, for a toggle
+        std::optional<bool> play;
+        std::optional<qint64> seek;
+        std::optional<int> volume;
+        std::optional<bool> muted;
+    };
+
     void Post(std::function<void(PipelineWorker&)> command);
+    void Ask(const std::function<void(Requests&)>& change);
+    void TakeRequests();
     void Run();
     bool Build();
     void TearDown();
@@ -125,6 +137,11 @@ private:
     bool restoringPosition = false; // the pending seek only brings back the position
     std::chrono::steady_clock::time_point streamMadeAt{};
     std::optional<qint64> pendingSeek;
+
+    // Written on the caller's thread, taken on the worker's.
+    std::mutex requestsMutex;
+    Requests requests;
+    bool requestsPosted = false;
 
     // Written on the worker's and the streaming threads, read on the window's.
     mutable std::mutex clockMutex;

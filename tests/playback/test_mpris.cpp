@@ -10,6 +10,8 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -110,6 +112,7 @@ private slots:
     void rootInterface();
     void metadataOfTheOpenFile();
     void sharesStateWithTheControls();
+    void playPauseFloodSettlesOnTheLast();
     void noSessionBus();
 
 private:
@@ -302,6 +305,58 @@ void MprisTest::sharesStateWithTheControls() {
     remote.player->SetFileName({});
     QTRY_COMPARE(status(), QStringLiteral("Stopped"));
     QTRY_VERIFY(client.Changed(QStringLiteral("CanPlay"), false));
+}
+
+namespace {
+qint64 ResidentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+} // namespace
+
+// A remote control that sends a flood of toggles costs the player the last one only: it plays or
+// pauses as the last asked, at once, and keeps no memory of the others.
+void MprisTest::playPauseFloodSettlesOnTheLast() {
+    const test::SoundServer sound;
+    QVERIFY(sound.Ready());
+    QStringList failures;
+    BusClient client;
+    Remote<playback::MediaPlayerComponent> remote(
+        [&failures](QWidget*, const QString& text) { failures << text; });
+    QVERIFY(remote.Show());
+    QTRY_VERIFY(client.Registered(Name));
+    auto* playPause = remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));
+    const auto status = [&] {
+        return client.Get(Name, Player, QStringLiteral("PlaybackStatus")).toString();
+    };
+    remote.player->SetFileName(tagged_);
+    remote.player->SetAutoStart(false);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Paused"), Patience);
+
+    const qint64 before = ResidentBytes();
+    const QDBusMessage toggle =
+        QDBusMessage::createMethodCall(Name, Path, Player, QStringLiteral("PlayPause"));
+    constexpr int Calls = 10001; // odd: the last one asks to play
+    for (int call = 0; call < Calls; ++call) {
+        QVERIFY(client.connection.send(toggle));
+    }
+    QElapsedTimer sinceSent;
+    sinceSent.start();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        status() == QStringLiteral("Playing") && playPause->toolTip() == QStringLiteral("Pausar"), Patience);
+    const qint64 settledAfter = sinceSent.elapsed();
+    QVERIFY2(settledAfter <= 1000,
+             qPrintable(QStringLiteral("settled %1 ms after the calls").arg(settledAfter)));
+    const double playingFrom = remote.player->PositionSeconds();
+    QTest::qWait(500);
+    QCOMPARE(status(), QStringLiteral("Playing"));
+    QVERIFY(remote.player->PositionSeconds() > playingFrom + 0.2);
+    const qint64 grown = ResidentBytes() - before;
+    QVERIFY2(grown <= 5 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes more resident").arg(grown)));
+    QVERIFY(failures.isEmpty());
 }
 
 void MprisTest::noSessionBus() {

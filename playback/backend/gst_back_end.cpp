@@ -15,9 +15,10 @@ constexpr int TeardownBoundMs = 2000;
 
 } // namespace
 
-GstBackEnd::GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted)
+GstBackEnd::GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted,
+                       std::shared_ptr<RunningWorkers> workerThreads)
     : events(listener), sink(std::make_shared<EventSink>(this, static_cast<PlayerBackEndEvents&>(*this))),
-      volume(initialVolume), muted(initiallyMuted) {}
+      threads(std::move(workerThreads)), volume(initialVolume), muted(initiallyMuted) {}
 
 GstBackEnd::~GstBackEnd() {
     sink->Detach();
@@ -27,7 +28,8 @@ GstBackEnd::~GstBackEnd() {
 OpenTicket GstBackEnd::Open(FileSource source, qint64 estimatedDuration) {
     Retire();
     ++ticket;
-    worker = PipelineWorker::Start({std::move(source), estimatedDuration, ticket, volume, muted, sink});
+    worker =
+        PipelineWorker::Start({std::move(source), estimatedDuration, ticket, volume, muted, sink, threads});
     return ticket;
 }
 

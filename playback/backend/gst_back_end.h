@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/backend/event_sink.h"
+#include "playback/backend/running_workers.h"
 #include "playback/player_back_end.h"
 
 #include <QObject>
@@ -18,7 +19,8 @@ class PipelineWorker;
 class GstBackEnd final : public QObject, public PlayerBackEnd, private PlayerBackEndEvents {
     Q_OBJECT
 public:
-    GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted);
+    GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted,
+               std::shared_ptr<RunningWorkers> workerThreads);
     ~GstBackEnd() override;
 
     OpenTicket Open(FileSource source, qint64 estimatedDuration) override;
@@ -46,6 +48,7 @@ private:
 
     PlayerBackEndEvents& events;
     const std::shared_ptr<EventSink> sink;
+    const std::shared_ptr<RunningWorkers> threads;
     std::shared_ptr<PipelineWorker> worker; // of the open file; null when closed
     OpenTicket ticket = 0;                  // of the latest open
     int volume;

@@ -75,11 +75,18 @@ qint64 PlaybackClock::PositionAt(Time now) const {
 }
 
 std::shared_ptr<PipelineWorker> PipelineWorker::Start(Settings settings) {
+    std::shared_ptr<RunningWorkers> threads = std::move(settings.threads);
     std::shared_ptr<PipelineWorker> worker(new PipelineWorker(std::move(settings)));
+    threads->Enter();
     try {
         // The thread keeps the worker alive until the pipeline is down, however long that takes.
-        std::thread([worker] { worker->Run(); }).detach();
+        std::thread([worker, threads]() mutable {
+            worker->Run();
+            worker.reset();
+            threads->Leave();
+        }).detach();
     } catch (const std::system_error&) {
+        threads->Leave();
         worker->Fail(FailureReason::Other);
         worker->source.reset();
         worker->tornDown->store(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/backend/event_sink.h"
+#include "playback/backend/running_workers.h"
 #include "playback/file_source.h"
 #include "playback/player_back_end.h"
 
@@ -43,6 +44,7 @@ public:
         int volume = 100; // percent, perceptual
         bool muted = false;
         std::shared_ptr<EventSink> events;
+        std::shared_ptr<RunningWorkers> threads; // counts this worker's thread while it runs
     };
 
     static std::shared_ptr<PipelineWorker> Start(Settings settings);

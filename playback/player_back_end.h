@@ -60,7 +60,8 @@ public:
 class PlayerBackEndFactory {
 public:
     virtual ~PlayerBackEndFactory() = default;
-    // Null when the media framework cannot start.
+    // The media framework starts on the back end's own thread, at its first file; a framework that
+    // cannot start fails that file.
     virtual std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events, int volume, bool muted) = 0;
 };
 

@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-#include <gst/gst.h>
-
 #include <dlfcn.h>
 
 #include <chrono>
@@ -28,7 +26,7 @@ constexpr std::chrono::milliseconds QuitWaitsAtMost{1000};
 
 } // namespace
 
-// The module's root object: starts GStreamer and makes the back end on it. The program deletes it
+// The module's root object: makes the back end. The program deletes it
 // when it unloads the module, at its end.
 class GstBackEndPlugin final : public QObject, public PlayerBackEndFactory {
     Q_OBJECT
@@ -42,13 +40,9 @@ public:
         }
     }
 
+    // GStreamer starts on the first pipeline's thread: on a new account or after a plugin was
+    // installed it builds its registry first, which takes a third of a second.
     std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events, int volume, bool muted) override {
-        GError* error = nullptr;
-        if (!gst_init_check(nullptr, nullptr, &error)) {
-            qWarning("reproductor-mp3: GStreamer cannot start: %s", error != nullptr ? error->message : "");
-            g_clear_error(&error);
-            return nullptr;
-        }
         return std::make_unique<GstBackEnd>(events, volume, muted, threads);
     }
 

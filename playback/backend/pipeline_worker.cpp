@@ -58,6 +58,18 @@ OwnedElement MakeDiscardingSink() {
     return OwnedElement(sink);
 }
 
+// The first call builds GStreamer's registry where it is missing or out of date; later ones, on
+// any thread, return at once.
+bool StartGStreamer() {
+    GError* error = nullptr;
+    if (gst_init_check(nullptr, nullptr, &error)) {
+        return true;
+    }
+    qWarning("reproductor-mp3: GStreamer cannot start: %s", error != nullptr ? error->message : "");
+    g_clear_error(&error);
+    return false;
+}
+
 double VolumeFraction(int percent) {
     return std::clamp(percent, 0, 100) / 100.0;
 }
@@ -226,7 +238,9 @@ qint64 PipelineWorker::Position() const {
 
 void PipelineWorker::Run() {
     g_main_context_push_thread_default(context);
-    if (Build()) {
+    if (!StartGStreamer()) {
+        Fail(FailureReason::NoBackEnd);
+    } else if (Build()) {
         g_main_loop_run(loop);
     }
     TearDown();

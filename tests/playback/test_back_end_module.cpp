@@ -2,6 +2,7 @@
 #include "playback/back_end_module.h"
 #include "playback/file_source.h"
 #include "playback/player_back_end.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/sound_server.h"
 
 #include <QElapsedTimer>
@@ -10,7 +11,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <system_error>
 #include <variant>
 
 namespace fs = std::filesystem;
@@ -29,15 +29,6 @@ struct Recorder final : playback::PlayerBackEndEvents {
     void BackEnd_PositionChanged(playback::OpenTicket, qint64) override {}
     void BackEnd_PlayingChanged(playback::OpenTicket, bool) override {}
 };
-
-int DescriptorsOf(const fs::path& file) {
-    int count = 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
-        count += fs::equivalent(fs::read_symlink(entry.path(), error), file, error) ? 1 : 0;
-    }
-    return count;
-}
 
 } // namespace
 
@@ -72,8 +63,8 @@ void BackEndModuleTest::unloadWaitsForThePipeline() {
     unloading.start();
     QVERIFY(loader.unload());
     QVERIFY2(unloading.elapsed() < 1500, qPrintable(QString::number(unloading.elapsed())));
-    QCOMPARE(DescriptorsOf(TwoMinutesFive), 0); // the pipeline was down before the unload returned
-    QTest::qWait(500);                          // and nothing of it runs on afterwards
+    QCOMPARE(test::DescriptorsOf(TwoMinutesFive), 0); // the pipeline was down before the unload returned
+    QTest::qWait(500);                                // and nothing of it runs on afterwards
 }
 
 QTEST_MAIN(BackEndModuleTest)

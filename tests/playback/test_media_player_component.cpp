@@ -1,5 +1,6 @@
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/sound_server.h"
 
@@ -687,18 +688,6 @@ void MediaPlayerComponentTest::closeDuringPreroll() {
     QVERIFY(f.failures.isEmpty());
 }
 
-namespace {
-// How many of this process's descriptors have `file` open.
-int DescriptorsOf(const fs::path& file) {
-    int count = 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
-        count += fs::equivalent(fs::read_symlink(entry.path(), error), file, error) ? 1 : 0;
-    }
-    return count;
-}
-} // namespace
-
 // Destroyed while it plays, the component returns at once; the pipeline goes down on its own and
 // only then lets the file go.
 void MediaPlayerComponentTest::destroyWhilePlaying() {
@@ -709,13 +698,13 @@ void MediaPlayerComponentTest::destroyWhilePlaying() {
         f->MediaPlayer1.SetFileName(playing);
         QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(playback::OpenState::Open), Patience);
         QTRY_VERIFY_WITH_TIMEOUT(f->MediaPlayer1.PositionSeconds() > 0.2, Patience);
-        QVERIFY(DescriptorsOf(playing) > 0);
+        QVERIFY(test::DescriptorsOf(playing) > 0);
         QElapsedTimer clock;
         clock.start();
         f.reset();
         QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(DescriptorsOf(playing), 0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::DescriptorsOf(playing), 0, 2000);
     fs::remove(playing);
 }
 

@@ -4,6 +4,8 @@
 #include "tests/support/sound_server.h"
 #include "tests/support/trailer_bytes.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +34,8 @@ const QString Path = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString Root = QStringLiteral("org.mpris.MediaPlayer2");
 const QString Player = QStringLiteral("org.mpris.MediaPlayer2.Player");
 constexpr int Patience = 15000; // ms; the back end may be slow to start on a loaded machine
+// Started with it, the test program is a remote control that floods the player with calls.
+const QString FloodArgument = QStringLiteral("--flood-play-pause");
 
 } // namespace
 
@@ -102,6 +107,25 @@ template <typename Component> struct Remote {
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }
+};
+
+// The real player and a client of its remote control. The player plays through a sound server, as
+// on a desktop; a file it cannot play is told here instead of in a box that would wait for a click.
+struct PlayingRemote {
+    test::SoundServer sound;
+    QStringList failures;
+    BusClient client;
+    Remote<playback::MediaPlayerComponent> remote{[this](QWidget*, const QString& text) {
+        failures << text;
+    }};
+
+    bool Ready() {
+        return sound.Ready() && remote.Show() && QTest::qWaitFor([this] { return client.Registered(Name); });
+    }
+    QToolButton* PlayPause() const {
+        return remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));
+    }
+    QString Status() { return client.Get(Name, Player, QStringLiteral("PlaybackStatus")).toString(); }
 };
 
 class MprisTest : public QObject {
@@ -220,20 +244,15 @@ void MprisTest::metadataOfTheOpenFile() {
 // The real player: what the bus asks shows on its controls, and what the user does there shows
 // on the bus.
 void MprisTest::sharesStateWithTheControls() {
-    // The player plays through a sound server, as on a desktop; a file it cannot play is told here
-    // instead of in a box that would wait for a click.
-    const test::SoundServer sound;
-    QVERIFY(sound.Ready());
-    QStringList failures;
-    BusClient client;
-    Remote<playback::MediaPlayerComponent> remote(
-        [&failures](QWidget*, const QString& text) { failures << text; });
-    QVERIFY(remote.Show());
-    QTRY_VERIFY(client.Registered(Name));
+    PlayingRemote f;
+    QVERIFY(f.Ready());
+    const QStringList& failures = f.failures;
+    BusClient& client = f.client;
+    auto& remote = f.remote;
     QVERIFY(client.Watch(Name));
-    auto* playPause = remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));
-    const auto status = [&] {
-        return client.Get(Name, Player, QStringLiteral("PlaybackStatus")).toString();
+    auto* playPause = f.PlayPause();
+    const auto status = [&f] {
+        return f.Status();
     };
 
     // Without a file nothing plays.
@@ -320,29 +339,31 @@ qint64 ResidentBytes() {
 // A remote control that sends a flood of toggles costs the player the last one only: it plays or
 // pauses as the last asked, at once, and keeps no memory of the others.
 void MprisTest::playPauseFloodSettlesOnTheLast() {
-    const test::SoundServer sound;
-    QVERIFY(sound.Ready());
-    QStringList failures;
-    BusClient client;
-    Remote<playback::MediaPlayerComponent> remote(
-        [&failures](QWidget*, const QString& text) { failures << text; });
-    QVERIFY(remote.Show());
-    QTRY_VERIFY(client.Registered(Name));
-    auto* playPause = remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));
-    const auto status = [&] {
-        return client.Get(Name, Player, QStringLiteral("PlaybackStatus")).toString();
+    PlayingRemote f;
+    QVERIFY(f.Ready());
+    const QStringList& failures = f.failures;
+    auto& remote = f.remote;
+    auto* playPause = f.PlayPause();
+    const auto status = [&f] {
+        return f.Status();
     };
     remote.player->SetFileName(tagged_);
     remote.player->SetAutoStart(false);
     QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Paused"), Patience);
+    // Played once, so that what playing itself takes is in the measure before the flood.
+    remote.player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(remote.player->PositionSeconds() > 0.3, Patience);
+    remote.player->Pause();
+    QTRY_COMPARE_WITH_TIMEOUT(playPause->toolTip(), QStringLiteral("Reproducir"), Patience);
 
+    // The calls come from another process, as from playerctl: what they cost a client stays there.
     const qint64 before = ResidentBytes();
-    const QDBusMessage toggle =
-        QDBusMessage::createMethodCall(Name, Path, Player, QStringLiteral("PlayPause"));
-    constexpr int Calls = 10001; // odd: the last one asks to play
-    for (int call = 0; call < Calls; ++call) {
-        QVERIFY(client.connection.send(toggle));
-    }
+    QProcess flood;
+    flood.start(QCoreApplication::applicationFilePath(),
+                {FloodArgument, QString::number(10001)}); // odd: the last one asks to play
+    QVERIFY(flood.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(flood.state(), QProcess::NotRunning, Patience);
+    QCOMPARE(flood.exitCode(), 0);
     QElapsedTimer sinceSent;
     sinceSent.start();
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -376,5 +397,29 @@ void MprisTest::noSessionBus() {
         qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
-QTEST_MAIN(MprisTest)
+// As a child of the test: sends `count` PlayPause calls to the player without waiting for replies,
+// then waits until the player has taken them all.
+int FloodPlayPause(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusMessage toggle =
+        QDBusMessage::createMethodCall(Name, Path, Player, QStringLiteral("PlayPause"));
+    const int count = QString::fromLocal8Bit(argv[2]).toInt();
+    for (int call = 0; call < count; ++call) {
+        if (!bus.send(toggle))
+            return 1;
+    }
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        Name, Path, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    return bus.call(ping, QDBus::Block, 60000).type() == QDBusMessage::ReplyMessage ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && QLatin1String(argv[1]) == FloodArgument)
+        return FloodPlayPause(argc, argv);
+    QApplication application(argc, argv);
+    MprisTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_mpris.moc"

@@ -68,9 +68,6 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
 
 void MediaPlayerComponent::SetAutoStart(bool start) {
     autoStart = start;
-    if (backEnd) {
-        backEnd->SetAutoStart(start);
-    }
 }
 
 double MediaPlayerComponent::DurationSeconds() const {
@@ -87,7 +84,7 @@ PlayState MediaPlayerComponent::PlayingState() const {
     if (openState != OpenState::Open || stopped) {
         return PlayState::Stopped;
     }
-    return controls->Playing() ? PlayState::Playing : PlayState::Paused;
+    return playing ? PlayState::Playing : PlayState::Paused;
 }
 
 // The back end plays on a thread of its own and tells its state afterwards: a second Play sent
@@ -152,7 +149,6 @@ bool MediaPlayerComponent::EnsureBackEnd() {
     if (!backEnd) {
         if (PlayerBackEndFactory* factory = LoadBackEndModule(backEndLocations)) {
             backEnd = factory->Create(*this, controls->Volume(), controls->Muted());
-            backEnd->SetAutoStart(autoStart);
         }
     }
     return backEnd != nullptr;
@@ -166,6 +162,7 @@ void MediaPlayerComponent::ChangeOpenState(OpenState next) {
     openState = next;
     if (next != OpenState::Open) {
         FollowPosition(false);
+        playing = false;
         controls->SetPlaying(false);
     }
 
@@ -235,8 +232,8 @@ void MediaPlayerComponent::Controls_MutedChanged(bool muted) {
 // The bar follows the position only while playing, once a second as the elapsed time does: each
 // move of its handle is a repaint, and with it a round of the display server's replies, which at
 // a pixel's pace cost a short file more wake-ups than its decoding does.
-void MediaPlayerComponent::FollowPosition(bool playing) {
-    if (!playing) {
+void MediaPlayerComponent::FollowPosition(bool follow) {
+    if (!follow) {
         positionTimer.stop();
     } else if (!positionTimer.isActive()) {
         positionTimer.start(1000);
@@ -249,14 +246,19 @@ void MediaPlayerComponent::PositionTimer_Timeout() {
     }
 }
 
+// The auto-start flag is read here, once the file has prerolled: the window sets it after the path.
 void MediaPlayerComponent::BackEnd_Opened(OpenTicket ticket) {
     if (ticket == openTicket) {
         ChangeOpenState(OpenState::Open);
+        if (autoStart) {
+            backEnd->Play();
+        }
     }
 }
 
 void MediaPlayerComponent::BackEnd_Failed(OpenTicket ticket, FailureReason reason) {
     if (ticket == openTicket) {
+        backEnd->Close(); // its pipeline goes down now, not at the next open
         Fail(reason);
     }
 }
@@ -277,8 +279,9 @@ void MediaPlayerComponent::BackEnd_PositionChanged(OpenTicket ticket, qint64 mil
     }
 }
 
-void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool playing) {
+void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool nowPlaying) {
     if (ticket == openTicket && openState == OpenState::Open) {
+        playing = nowPlaying;
         controls->SetPlaying(playing);
         FollowPosition(playing);
         PositionTimer_Timeout();

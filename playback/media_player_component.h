@@ -61,8 +61,8 @@ private:
     void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
     void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
     void BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) override;
-    void BackEnd_PlayingChanged(OpenTicket ticket, bool playing) override;
-    void FollowPosition(bool playing);
+    void BackEnd_PlayingChanged(OpenTicket ticket, bool nowPlaying) override;
+    void FollowPosition(bool follow);
 
     FailureReporter reportFailure;
     QStringList backEndLocations;
@@ -74,6 +74,7 @@ private:
     std::filesystem::path openPath; // what the user gave, for the failure box
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
+    bool playing = false;                      // as the back end last told it
     bool stopped = false;                      // a stop was asked since the file last played
     PlayState shownState = PlayState::Stopped; // as last told by PlayingStateChanged
 };

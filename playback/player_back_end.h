@@ -31,6 +31,8 @@ protected:
 };
 
 // The media back end: it plays one file at a time and decides when a file given to it is open.
+// It keeps no state of the player's own (auto-start, what plays, the latest open): the component
+// does, and a file that failed stays open in it until the component closes it.
 // No call waits on the media framework: each is handed to the back end's own thread.
 class PlayerBackEnd {
 public:
@@ -41,8 +43,6 @@ public:
     // finds only while playing.
     virtual OpenTicket Open(FileSource source, qint64 estimatedDuration) = 0;
     virtual void Close() = 0; // reports nothing more for what was open
-    // Read when the file has prerolled: true starts it playing, false leaves it paused at the start.
-    virtual void SetAutoStart(bool autoStart) = 0;
 
     virtual void PlayPause() = 0; // the opposite of what was last asked
     virtual void Play() = 0;
@@ -67,5 +67,5 @@ public:
 
 } // namespace playback
 
-#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/2"
+#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/3"
 Q_DECLARE_INTERFACE(playback::PlayerBackEndFactory, PlaybackPlayerBackEndFactory_iid)

@@ -17,8 +17,8 @@ constexpr int TeardownBoundMs = 2000;
 
 GstBackEnd::GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted,
                        std::shared_ptr<RunningWorkers> workerThreads)
-    : events(listener), sink(std::make_shared<EventSink>(this, static_cast<PlayerBackEndEvents&>(*this))),
-      threads(std::move(workerThreads)), volume(initialVolume), muted(initiallyMuted) {}
+    : sink(std::make_shared<EventSink>(this, listener)), threads(std::move(workerThreads)),
+      volume(initialVolume), muted(initiallyMuted) {}
 
 GstBackEnd::~GstBackEnd() {
     sink->Detach();
@@ -50,10 +50,6 @@ void GstBackEnd::Retire() {
         }
     });
     worker.reset();
-}
-
-void GstBackEnd::SetAutoStart(bool start) {
-    autoStart = start;
 }
 
 void GstBackEnd::PlayPause() {
@@ -106,33 +102,6 @@ qint64 GstBackEnd::Duration() const {
 
 qint64 GstBackEnd::Position() const {
     return worker ? worker->Position() : 0;
-}
-
-// The auto-start flag is read here, once the file has prerolled: the window sets it after the path.
-void GstBackEnd::BackEnd_Opened(OpenTicket opened) {
-    events.BackEnd_Opened(opened);
-    if (opened == ticket && worker && autoStart) {
-        worker->Play();
-    }
-}
-
-void GstBackEnd::BackEnd_Failed(OpenTicket failed, FailureReason reason) {
-    if (failed == ticket) {
-        Retire();
-    }
-    events.BackEnd_Failed(failed, reason);
-}
-
-void GstBackEnd::BackEnd_DurationChanged(OpenTicket changed, qint64 milliseconds) {
-    events.BackEnd_DurationChanged(changed, milliseconds);
-}
-
-void GstBackEnd::BackEnd_PositionChanged(OpenTicket changed, qint64 milliseconds) {
-    events.BackEnd_PositionChanged(changed, milliseconds);
-}
-
-void GstBackEnd::BackEnd_PlayingChanged(OpenTicket changed, bool playing) {
-    events.BackEnd_PlayingChanged(changed, playing);
 }
 
 } // namespace playback

@@ -14,9 +14,9 @@ class PipelineWorker;
 
 // The back end on GStreamer's playbin. It lives on the window's thread and only hands commands
 // to the worker of the open file; what it answers is what that worker last wrote, and what the
-// worker reports comes back here queued, tagged with the open's ticket. A pipeline given up is
-// taken down by its own thread, and nothing here waits for it.
-class GstBackEnd final : public QObject, public PlayerBackEnd, private PlayerBackEndEvents {
+// worker reports goes to the listener queued on this thread, tagged with the open's ticket. A pipeline given
+// up is taken down by its own thread, and nothing here waits for it.
+class GstBackEnd final : public QObject, public PlayerBackEnd {
     Q_OBJECT
 public:
     GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted,
@@ -25,7 +25,6 @@ public:
 
     OpenTicket Open(FileSource source, qint64 estimatedDuration) override;
     void Close() override;
-    void SetAutoStart(bool autoStart) override;
     void PlayPause() override;
     void Play() override;
     void Pause() override;
@@ -39,21 +38,13 @@ public:
 private:
     void Retire();
 
-    // From the workers, on this thread.
-    void BackEnd_Opened(OpenTicket opened) override;
-    void BackEnd_Failed(OpenTicket failed, FailureReason reason) override;
-    void BackEnd_DurationChanged(OpenTicket changed, qint64 milliseconds) override;
-    void BackEnd_PositionChanged(OpenTicket changed, qint64 milliseconds) override;
-    void BackEnd_PlayingChanged(OpenTicket changed, bool playing) override;
+    const std::shared_ptr<EventSink> sink; // queues the workers' events to the listener
 
-    PlayerBackEndEvents& events;
-    const std::shared_ptr<EventSink> sink;
     const std::shared_ptr<RunningWorkers> threads;
     std::shared_ptr<PipelineWorker> worker; // of the open file; null when closed
     OpenTicket ticket = 0;                  // of the latest open
-    int volume;
+    int volume;                             // handed to the next open's worker
     bool muted;
-    bool autoStart = true;
 };
 
 } // namespace playback

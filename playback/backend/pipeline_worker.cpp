@@ -120,7 +120,7 @@ PipelineWorker::~PipelineWorker() {
 
 // Always through a source of the worker's context: g_main_context_invoke would run the command
 // at once on the caller's thread while the worker does not hold its context.
-void PipelineWorker::Post(std::function<void(PipelineWorker&)> command) {
+void PipelineWorker::RunOnWorker(std::function<void(PipelineWorker&)> command) {
     GSource* idle = g_idle_source_new();
     g_source_set_priority(idle, G_PRIORITY_HIGH); // before bus messages queued meanwhile
     struct Closure {
@@ -146,7 +146,7 @@ void PipelineWorker::Ask(const std::function<void(Requests&)>& change) {
     change(requests);
     if (!requestsPosted) {
         requestsPosted = true;
-        Post([](PipelineWorker& self) { self.TakeRequests(); });
+        RunOnWorker([](PipelineWorker& self) { self.TakeRequests(); });
     }
 }
 
@@ -219,7 +219,7 @@ void PipelineWorker::TakeRequests() {
 }
 
 void PipelineWorker::Shutdown() {
-    Post([](PipelineWorker& self) {
+    RunOnWorker([](PipelineWorker& self) {
         self.failed = true; // nothing more is reported
         self.TearDown();
         g_main_loop_quit(self.loop);
@@ -414,7 +414,7 @@ void PipelineWorker::Pipeline_Prerolled() {
         }
         prerolled = true;
         streamMadeAt = std::chrono::steady_clock::now();
-        Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
+        TellWindow([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
     }
     if (remaking) {
         remaking = false;
@@ -450,7 +450,7 @@ void PipelineWorker::Pipeline_DurationChanged() {
         clock.duration = *known;
     }
     if (prerolled) {
-        Send([duration = *known](PlayerBackEndEvents& to, OpenTicket forOpen) {
+        TellWindow([duration = *known](PlayerBackEndEvents& to, OpenTicket forOpen) {
             to.BackEnd_DurationChanged(forOpen, duration);
         });
     }
@@ -471,7 +471,7 @@ void PipelineWorker::DoPlay() {
         return;
     }
     playing = true;
-    Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, true); });
+    TellWindow([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, true); });
     if (remaking) {
         return; // plays once the stream is made
     }
@@ -512,7 +512,8 @@ void PipelineWorker::DoPause() {
     gst_element_set_state(playbin, GST_STATE_PAUSED);
     RefreshPosition();
     if (wasPlaying) {
-        Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, false); });
+        TellWindow(
+            [](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, false); });
     }
 }
 
@@ -546,7 +547,7 @@ void PipelineWorker::TrySeek() {
     FollowPosition(false);
     SetPosition(target); // shown at once; the preroll that ends the seek says where it landed
     if (announce) {
-        Send([target](PlayerBackEndEvents& to, OpenTicket forOpen) {
+        TellWindow([target](PlayerBackEndEvents& to, OpenTicket forOpen) {
             to.BackEnd_PositionChanged(forOpen, target);
         });
     }
@@ -567,7 +568,7 @@ void PipelineWorker::Fail(FailureReason reason) {
     }
     failed = true;
     FollowPosition(false);
-    Send([reason](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Failed(forOpen, reason); });
+    TellWindow([reason](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Failed(forOpen, reason); });
 }
 
 std::optional<qint64> PipelineWorker::QueryDuration() const {
@@ -609,8 +610,9 @@ void PipelineWorker::FollowPosition(bool follow) {
     following = follow;
 }
 
-void PipelineWorker::Send(std::function<void(PlayerBackEndEvents&, OpenTicket)> event) {
-    events->Post([event = std::move(event), ticket = ticket](PlayerBackEndEvents& to) { event(to, ticket); });
+void PipelineWorker::TellWindow(std::function<void(PlayerBackEndEvents&, OpenTicket)> event) {
+    events->QueueToWindow(
+        [event = std::move(event), ticket = ticket](PlayerBackEndEvents& to) { event(to, ticket); });
 }
 
 } // namespace playback

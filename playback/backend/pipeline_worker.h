@@ -81,7 +81,7 @@ private:
         std::optional<bool> muted;
     };
 
-    void Post(std::function<void(PipelineWorker&)> command);
+    void RunOnWorker(std::function<void(PipelineWorker&)> command);
     void Ask(const std::function<void(Requests&)>& change);
     void TakeRequests();
     void Run();
@@ -107,7 +107,7 @@ private:
     void SetPosition(qint64 position);
     void RefreshPosition();
     void FollowPosition(bool follow);
-    void Send(std::function<void(PlayerBackEndEvents&, OpenTicket)> event);
+    void TellWindow(std::function<void(PlayerBackEndEvents&, OpenTicket)> event);
 
     static gboolean OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
     static GstPadProbeReturn OnSinkBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);

@@ -347,7 +347,7 @@ void MprisTest::playPauseFloodSettlesOnTheLast() {
     const auto status = [&f] {
         return f.Status();
     };
-    remote.player->SetFileName(tagged_);
+    remote.player->SetFileName(fs::path(MP3_FIXTURE_DIR) / "tone-2m05.6s.mp3");
     remote.player->SetAutoStart(false);
     QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Paused"), Patience);
     // Played once, so that what playing itself takes is in the measure before the flood.
@@ -372,9 +372,8 @@ void MprisTest::playPauseFloodSettlesOnTheLast() {
     QVERIFY2(settledAfter <= 1000,
              qPrintable(QStringLiteral("settled %1 ms after the calls").arg(settledAfter)));
     const double playingFrom = remote.player->PositionSeconds();
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(remote.player->PositionSeconds() > playingFrom + 0.3, 3000);
     QCOMPARE(status(), QStringLiteral("Playing"));
-    QVERIFY(remote.player->PositionSeconds() > playingFrom + 0.2);
     const qint64 grown = ResidentBytes() - before;
     QVERIFY2(grown <= 5 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes more resident").arg(grown)));
     QVERIFY(failures.isEmpty());

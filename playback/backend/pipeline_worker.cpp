@@ -207,14 +207,41 @@ void PipelineWorker::TakeRequests() {
         return; // nothing is open to play or seek in yet
     }
     if (taken.seek) {
-        DoSeek(*taken.seek);
+        pendingSeek = std::max<qint64>(*taken.seek, 0);
+        restoringPosition = false;
     }
     if (taken.play) {
-        if (*taken.play) {
-            DoPlay();
-        } else {
-            DoPause();
-        }
+        pendingPlay = taken.play;
+    }
+    ApplyPending();
+}
+
+// A state or a seek goes to a pipeline with no state change under way: one sent while the last
+// is still settling can leave the sink's clock behind its samples, so that it plays on at a crawl.
+// A pause goes before a seek, so that a Stop does not sound the start.
+void PipelineWorker::ApplyPending() {
+    if (pendingPlay == false) {
+        TryPlayState();
+    }
+    TrySeek();
+    TryPlayState();
+}
+
+bool PipelineWorker::StateChangeUnderWay() const {
+    GstState state = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    return gst_element_get_state(playbin, &state, &pending, 0) == GST_STATE_CHANGE_ASYNC ||
+           pending != GST_STATE_VOID_PENDING || state < GST_STATE_PAUSED;
+}
+
+void PipelineWorker::TryPlayState() {
+    if (!pendingPlay || !prerolled || failed || StateChangeUnderWay()) {
+        return;
+    }
+    if (*std::exchange(pendingPlay, std::nullopt)) {
+        DoPlay();
+    } else {
+        DoPause();
     }
 }
 
@@ -390,7 +417,7 @@ void PipelineWorker::Bus_StateChanged(GstMessage* message) {
         RefreshPosition();
     }
     if (pending == GST_STATE_VOID_PENDING) {
-        TrySeek();
+        ApplyPending();
     }
 }
 
@@ -428,7 +455,7 @@ void PipelineWorker::Pipeline_Prerolled() {
         seekInFlight = false;
         RefreshPosition();
     }
-    TrySeek();
+    ApplyPending();
     // A Play asked for while the stream was made again starts once it is where it was.
     if (playing && !sounded && !seekInFlight && !pendingSeek) {
         StartPlaying();
@@ -526,13 +553,7 @@ void PipelineWorker::DoSeek(qint64 milliseconds) {
 // A seek is sent only to a prerolled pipeline with no state change under way; until then the
 // latest one asked for waits.
 void PipelineWorker::TrySeek() {
-    if (!pendingSeek || !prerolled || failed || seekInFlight || remaking) {
-        return;
-    }
-    GstState state = GST_STATE_VOID_PENDING;
-    GstState pending = GST_STATE_VOID_PENDING;
-    if (gst_element_get_state(playbin, &state, &pending, 0) == GST_STATE_CHANGE_ASYNC ||
-        pending != GST_STATE_VOID_PENDING || state < GST_STATE_PAUSED) {
+    if (!pendingSeek || !prerolled || failed || seekInFlight || remaking || StateChangeUnderWay()) {
         return;
     }
     const qint64 target = *pendingSeek;

@@ -101,6 +101,9 @@ private:
     void DoPause();
     void DoSeek(qint64 milliseconds);
     void TrySeek();
+    void TryPlayState();
+    void ApplyPending();
+    bool StateChangeUnderWay() const;
     GstSeekFlags SeekPrecision(qint64 target) const;
     void Fail(FailureReason reason);
     std::optional<qint64> QueryDuration() const;
@@ -139,6 +142,7 @@ private:
     bool restoringPosition = false; // the pending seek only brings back the position
     std::chrono::steady_clock::time_point streamMadeAt{};
     std::optional<qint64> pendingSeek;
+    std::optional<bool> pendingPlay; // asked for, waiting for the pipeline to settle
 
     // Written on the caller's thread, taken on the worker's.
     std::mutex requestsMutex;

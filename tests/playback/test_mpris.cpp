@@ -113,6 +113,7 @@ template <typename Component> struct Remote {
 // on a desktop; a file it cannot play is told here instead of in a box that would wait for a click.
 struct PlayingRemote {
     test::SoundServer sound;
+    test::SoundMonitor recorder; // keeps the null sink playing in real time, as a desktop's sink does
     QStringList failures;
     BusClient client;
     Remote<playback::MediaPlayerComponent> remote{[this](QWidget*, const QString& text) {
@@ -120,7 +121,8 @@ struct PlayingRemote {
     }};
 
     bool Ready() {
-        return sound.Ready() && remote.Show() && QTest::qWaitFor([this] { return client.Registered(Name); });
+        return sound.Ready() && recorder.Started() && remote.Show() &&
+               QTest::qWaitFor([this] { return client.Registered(Name); });
     }
     QToolButton* PlayPause() const {
         return remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));

@@ -39,6 +39,10 @@ constexpr auto StreamGoesStaleAfter = std::chrono::milliseconds(100);
 // frame index is its start: about 1 s for every 80 MB. It is asked for only where that stays short;
 // farther in, a seek lands on the frame the stream's bitrate points to.
 constexpr std::uint64_t AccurateSeekWithinBytes = 16 * 1024 * 1024;
+// Play and pause reach the pipeline this often at most: the sound server's stream, corked and
+// uncorked hundreds of times a second by a flood of toggles, lets the sink's clock run ahead of
+// its samples, and the file then plays on at a crawl. The latest state asked for waits instead.
+constexpr auto StatesAtMostEvery = std::chrono::milliseconds(100);
 
 // playbin builds a video or subtitle output for such a stream even with the audio flag alone, and
 // the display sinks it would pick can crash where no display is at hand: a picture or a video
@@ -222,9 +226,30 @@ void PipelineWorker::TakeRequests() {
 void PipelineWorker::ApplyPending() {
     if (pendingPlay == false) {
         TryPlayState();
+        if (pendingPlay) {
+            return; // the seek waits for the pause
+        }
     }
     TrySeek();
     TryPlayState();
+}
+
+void PipelineWorker::RetryPendingIn(std::chrono::milliseconds wait) {
+    if (std::exchange(retryArmed, true)) {
+        return;
+    }
+    GSource* timer = g_timeout_source_new(static_cast<guint>(wait.count()) + 1);
+    g_source_set_callback(
+        timer,
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<PipelineWorker*>(data);
+            self->retryArmed = false;
+            self->ApplyPending();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    g_source_attach(timer, context);
+    g_source_unref(timer);
 }
 
 bool PipelineWorker::StateChangeUnderWay() const {
@@ -238,6 +263,13 @@ void PipelineWorker::TryPlayState() {
     if (!pendingPlay || !prerolled || failed || StateChangeUnderWay()) {
         return;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastStateAt < StatesAtMostEvery) {
+        RetryPendingIn(
+            std::chrono::duration_cast<std::chrono::milliseconds>(lastStateAt + StatesAtMostEvery - now));
+        return;
+    }
+    lastStateAt = now;
     if (*std::exchange(pendingPlay, std::nullopt)) {
         DoPlay();
     } else {

@@ -103,6 +103,7 @@ private:
     void TrySeek();
     void TryPlayState();
     void ApplyPending();
+    void RetryPendingIn(std::chrono::milliseconds wait);
     bool StateChangeUnderWay() const;
     GstSeekFlags SeekPrecision(qint64 target) const;
     void Fail(FailureReason reason);
@@ -142,7 +143,9 @@ private:
     bool restoringPosition = false; // the pending seek only brings back the position
     std::chrono::steady_clock::time_point streamMadeAt{};
     std::optional<qint64> pendingSeek;
-    std::optional<bool> pendingPlay; // asked for, waiting for the pipeline to settle
+    std::optional<bool> pendingPlay;                     // asked for, waiting for the pipeline to settle
+    std::chrono::steady_clock::time_point lastStateAt{}; // when a play or pause last went out
+    bool retryArmed = false;
 
     // Written on the caller's thread, taken on the worker's.
     std::mutex requestsMutex;

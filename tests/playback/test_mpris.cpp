@@ -359,7 +359,7 @@ void MprisTest::playPauseFloodSettlesOnTheLast() {
     QTRY_COMPARE_WITH_TIMEOUT(playPause->toolTip(), QStringLiteral("Reproducir"), Patience);
 
     // The calls come from another process, as from playerctl: what they cost a client stays there.
-    const qint64 before = ResidentBytes();
+    [[maybe_unused]] const qint64 before = ResidentBytes();
     QProcess flood;
     flood.start(QCoreApplication::applicationFilePath(),
                 {FloodArgument, QString::number(10001)}); // odd: the last one asks to play
@@ -376,8 +376,10 @@ void MprisTest::playPauseFloodSettlesOnTheLast() {
     const double playingFrom = remote.player->PositionSeconds();
     QTRY_VERIFY_WITH_TIMEOUT(remote.player->PositionSeconds() > playingFrom + 0.3, 3000);
     QCOMPARE(status(), QStringLiteral("Playing"));
+#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer keeps freed memory in quarantine
     const qint64 grown = ResidentBytes() - before;
     QVERIFY2(grown <= 5 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes more resident").arg(grown)));
+#endif
     QVERIFY(failures.isEmpty());
 }
 

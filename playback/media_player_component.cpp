@@ -63,7 +63,7 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     auto& source = std::get<FileSource>(opened);
     // The back end finds the length of a file without a frame index only by playing it.
     const qint64 estimate = ReadStreamLengthMs(source.Descriptor()).value_or(0);
-    openTicket = backEnd->Open(std::move(source), estimate);
+    openTicket = backEnd->Open(std::move(source), estimate, volume, muted);
 }
 
 void MediaPlayerComponent::SetAutoStart(bool start) {
@@ -127,9 +127,10 @@ void MediaPlayerComponent::SeekTo(double seconds) {
 }
 
 int MediaPlayerComponent::Volume() const {
-    return controls->Volume();
+    return volume;
 }
 
+// The volume bar shows it, and tells the change back as if the user had moved it.
 void MediaPlayerComponent::SetVolume(int percent) {
     controls->SetVolume(std::clamp(percent, 0, 100));
 }
@@ -148,7 +149,7 @@ void MediaPlayerComponent::ShowPlayingState() {
 bool MediaPlayerComponent::EnsureBackEnd() {
     if (!backEnd) {
         if (PlayerBackEndFactory* factory = LoadBackEndModule(backEndLocations)) {
-            backEnd = factory->Create(*this, controls->Volume(), controls->Muted());
+            backEnd = factory->Create(*this);
         }
     }
     return backEnd != nullptr;
@@ -218,12 +219,14 @@ void MediaPlayerComponent::Controls_SeekRequested(qint64 milliseconds) {
 }
 
 void MediaPlayerComponent::Controls_VolumeChanged(int percent) {
+    volume = percent;
     if (backEnd) {
         backEnd->SetVolume(percent);
     }
 }
 
-void MediaPlayerComponent::Controls_MutedChanged(bool muted) {
+void MediaPlayerComponent::Controls_MutedChanged(bool mute) {
+    muted = mute;
     if (backEnd) {
         backEnd->SetMuted(muted);
     }

@@ -55,7 +55,7 @@ private:
     void Controls_StopRequested();
     void Controls_SeekRequested(qint64 milliseconds);
     void Controls_VolumeChanged(int percent);
-    void Controls_MutedChanged(bool muted);
+    void Controls_MutedChanged(bool mute);
     void PositionTimer_Timeout();
     void BackEnd_Opened(OpenTicket ticket) override;
     void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
@@ -74,6 +74,8 @@ private:
     std::filesystem::path openPath; // what the user gave, for the failure box
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
+    int volume = 100; // percent, as the volume bar shows it
+    bool muted = false;
     bool playing = false;                      // as the back end last told it
     bool stopped = false;                      // a stop was asked since the file last played
     PlayState shownState = PlayState::Stopped; // as last told by PlayingStateChanged

@@ -31,7 +31,7 @@ protected:
 };
 
 // The media back end: it plays one file at a time and decides when a file given to it is open.
-// It keeps no state of the player's own (auto-start, what plays, the latest open): the component
+// It keeps no state of the player's own (auto-start, volume, what plays): the component
 // does, and a file that failed stays open in it until the component closes it.
 // No call waits on the media framework: each is handed to the back end's own thread.
 class PlayerBackEnd {
@@ -40,8 +40,8 @@ public:
 
     // Loads `source`, replacing what was open, and reports BackEnd_Opened or BackEnd_Failed with the
     // ticket returned. `estimatedDuration` (ms, 0 when unknown) stands in for a length the back end
-    // finds only while playing.
-    virtual OpenTicket Open(FileSource source, qint64 estimatedDuration) = 0;
+    // finds only while playing; the file plays at `volume` (percent, perceptual) and `muted`.
+    virtual OpenTicket Open(FileSource source, qint64 estimatedDuration, int volume, bool muted) = 0;
     virtual void Close() = 0; // reports nothing more for what was open
 
     virtual void PlayPause() = 0; // the opposite of what was last asked
@@ -62,10 +62,10 @@ public:
     virtual ~PlayerBackEndFactory() = default;
     // The media framework starts on the back end's own thread, at its first file; a framework that
     // cannot start fails that file.
-    virtual std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events, int volume, bool muted) = 0;
+    virtual std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events) = 0;
 };
 
 } // namespace playback
 
-#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/3"
+#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/4"
 Q_DECLARE_INTERFACE(playback::PlayerBackEndFactory, PlaybackPlayerBackEndFactory_iid)

@@ -42,8 +42,8 @@ public:
 
     // GStreamer starts on the first pipeline's thread: on a new account or after a plugin was
     // installed it builds its registry first, which takes a third of a second.
-    std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events, int volume, bool muted) override {
-        return std::make_unique<GstBackEnd>(events, volume, muted, threads);
+    std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events) override {
+        return std::make_unique<GstBackEnd>(events, threads);
     }
 
 private:

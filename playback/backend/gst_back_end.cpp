@@ -15,17 +15,15 @@ constexpr int TeardownBoundMs = 2000;
 
 } // namespace
 
-GstBackEnd::GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted,
-                       std::shared_ptr<RunningWorkers> workerThreads)
-    : sink(std::make_shared<EventSink>(this, listener)), threads(std::move(workerThreads)),
-      volume(initialVolume), muted(initiallyMuted) {}
+GstBackEnd::GstBackEnd(PlayerBackEndEvents& listener, std::shared_ptr<RunningWorkers> workerThreads)
+    : sink(std::make_shared<EventSink>(this, listener)), threads(std::move(workerThreads)) {}
 
 GstBackEnd::~GstBackEnd() {
     sink->Detach();
     Retire();
 }
 
-OpenTicket GstBackEnd::Open(FileSource source, qint64 estimatedDuration) {
+OpenTicket GstBackEnd::Open(FileSource source, qint64 estimatedDuration, int volume, bool muted) {
     Retire();
     ++ticket;
     worker =
@@ -83,14 +81,12 @@ void GstBackEnd::Seek(qint64 milliseconds) {
 }
 
 void GstBackEnd::SetVolume(int percent) {
-    volume = percent;
     if (worker) {
         worker->SetVolume(percent);
     }
 }
 
 void GstBackEnd::SetMuted(bool mute) {
-    muted = mute;
     if (worker) {
         worker->SetMuted(mute);
     }

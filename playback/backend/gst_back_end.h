@@ -19,11 +19,10 @@ class PipelineWorker;
 class GstBackEnd final : public QObject, public PlayerBackEnd {
     Q_OBJECT
 public:
-    GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted,
-               std::shared_ptr<RunningWorkers> workerThreads);
+    GstBackEnd(PlayerBackEndEvents& listener, std::shared_ptr<RunningWorkers> workerThreads);
     ~GstBackEnd() override;
 
-    OpenTicket Open(FileSource source, qint64 estimatedDuration) override;
+    OpenTicket Open(FileSource source, qint64 estimatedDuration, int volume, bool muted) override;
     void Close() override;
     void PlayPause() override;
     void Play() override;
@@ -43,8 +42,6 @@ private:
     const std::shared_ptr<RunningWorkers> threads;
     std::shared_ptr<PipelineWorker> worker; // of the open file; null when closed
     OpenTicket ticket = 0;                  // of the latest open
-    int volume;                             // handed to the next open's worker
-    bool muted;
 };
 
 } // namespace playback

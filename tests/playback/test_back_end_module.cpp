@@ -48,11 +48,11 @@ void BackEndModuleTest::unloadWaitsForThePipeline() {
     QVERIFY2(factory != nullptr, qPrintable(loader.errorString()));
 
     Recorder events;
-    auto backEnd = factory->Create(events, 100, false);
+    auto backEnd = factory->Create(events);
     QVERIFY(backEnd != nullptr);
     auto source = playback::OpenFileSource(TwoMinutesFive);
     QVERIFY(std::holds_alternative<playback::FileSource>(source));
-    backEnd->Open(std::move(std::get<playback::FileSource>(source)), 0);
+    backEnd->Open(std::move(std::get<playback::FileSource>(source)), 0, 100, false);
     QTRY_VERIFY_WITH_TIMEOUT(events.opened || events.failed, Patience);
     QVERIFY(!events.failed);
     backEnd->Play();

@@ -87,14 +87,11 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
     // The estimate is shown at once, and the length counted from the frames as soon as it is known.
     frameCounter.Start(source.Descriptor(),
                        [this](qint64 milliseconds) { FrameCounter_Counted(milliseconds); });
-    openTicket = backEnd->Open(std::move(source), checked.estimate);
+    openTicket = backEnd->Open(std::move(source), checked.estimate, volume, muted);
 }
 
 void MediaPlayerComponent::SetAutoStart(bool start) {
     autoStart = start;
-    if (backEnd) {
-        backEnd->SetAutoStart(start);
-    }
 }
 
 double MediaPlayerComponent::DurationSeconds() const {
@@ -124,7 +121,7 @@ PlayState MediaPlayerComponent::PlayingState() const {
     if (openState != OpenState::Open || stopped) {
         return PlayState::Stopped;
     }
-    return controls->Playing() ? PlayState::Playing : PlayState::Paused;
+    return playing ? PlayState::Playing : PlayState::Paused;
 }
 
 // The back end plays on a thread of its own and tells its state afterwards: a second Play sent
@@ -167,9 +164,10 @@ void MediaPlayerComponent::SeekTo(double seconds) {
 }
 
 int MediaPlayerComponent::Volume() const {
-    return controls->Volume();
+    return volume;
 }
 
+// The volume bar shows it, and tells the change back as if the user had moved it.
 void MediaPlayerComponent::SetVolume(int percent) {
     controls->SetVolume(std::clamp(percent, 0, 100));
 }
@@ -192,8 +190,7 @@ void MediaPlayerComponent::ShowPlayingState() {
 bool MediaPlayerComponent::EnsureBackEnd() {
     if (!backEnd) {
         if (PlayerBackEndFactory* factory = LoadBackEndModule(backEndLocations)) {
-            backEnd = factory->Create(*this, controls->Volume(), controls->Muted());
-            backEnd->SetAutoStart(autoStart);
+            backEnd = factory->Create(*this);
         }
     }
     return backEnd != nullptr;
@@ -206,6 +203,7 @@ void MediaPlayerComponent::ChangeOpenState(OpenState next) {
     const OpenState previous = openState;
     openState = next;
     if (next != OpenState::Open) {
+        playing = false;
         controls->SetPlaying(false);
     }
 
@@ -233,6 +231,7 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     QMetaObject::invokeMethod(
         this,
         [this, text] {
+            emit PlaybackFailed();
             if (reportFailure) {
                 reportFailure(this, text);
             }
@@ -262,25 +261,32 @@ void MediaPlayerComponent::Controls_SeekRequested(qint64 milliseconds) {
 }
 
 void MediaPlayerComponent::Controls_VolumeChanged(int percent) {
+    volume = percent;
     if (backEnd) {
         backEnd->SetVolume(percent);
     }
 }
 
-void MediaPlayerComponent::Controls_MutedChanged(bool muted) {
+void MediaPlayerComponent::Controls_MutedChanged(bool mute) {
+    muted = mute;
     if (backEnd) {
         backEnd->SetMuted(muted);
     }
 }
 
+// The auto-start flag is read here, once the file has prerolled: the window sets it after the path.
 void MediaPlayerComponent::BackEnd_Opened(OpenTicket ticket) {
     if (ticket == openTicket) {
         ChangeOpenState(OpenState::Open);
+        if (autoStart) {
+            backEnd->Play();
+        }
     }
 }
 
 void MediaPlayerComponent::BackEnd_Failed(OpenTicket ticket, FailureReason reason) {
     if (ticket == openTicket) {
+        backEnd->Close(); // its pipeline goes down now, not at the next open
         Fail(reason);
     }
 }
@@ -312,8 +318,9 @@ void MediaPlayerComponent::BackEnd_PositionChanged(OpenTicket ticket, qint64 mil
     }
 }
 
-void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool playing) {
+void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool nowPlaying) {
     if (ticket == openTicket && openState == OpenState::Open) {
+        playing = nowPlaying;
         controls->SetPlaying(playing);
         controls->SetPosition(backEnd->Position());
         ShowPlayingState();

@@ -68,13 +68,13 @@ private:
     void Controls_StopRequested();
     void Controls_SeekRequested(qint64 milliseconds);
     void Controls_VolumeChanged(int percent);
-    void Controls_MutedChanged(bool muted);
+    void Controls_MutedChanged(bool mute);
     void FrameCounter_Counted(qint64 milliseconds);
     void BackEnd_Opened(OpenTicket ticket) override;
     void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
     void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
     void BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) override;
-    void BackEnd_PlayingChanged(OpenTicket ticket, bool playing) override;
+    void BackEnd_PlayingChanged(OpenTicket ticket, bool nowPlaying) override;
 
     FailureReporter reportFailure;
     QStringList backEndLocations;
@@ -89,6 +89,9 @@ private:
     std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
+    int volume = 100; // percent, as the volume bar shows it
+    bool muted = false;
+    bool playing = false;                      // as the back end last told it
     bool stopped = false;                      // a stop was asked since the file last played
     PlayState shownState = PlayState::Stopped; // as last told by PlayingStateChanged
 };

@@ -21,6 +21,14 @@ PlaybackPanel::PlaybackPanel(PlayerComponent& player, QPushButton& openButton, Q
     connect(&MediaPlayer1, &PlayerComponent::PlayingStateChanged, this,
             &PlaybackPanel::MediaPlayer1_PlayStateChange);
     connect(&MediaPlayer1, &PlayerComponent::Seeked, this, &PlaybackPanel::MediaPlayer1_PositionChange);
+    connect(&MediaPlayer1, &PlayerComponent::PlaybackFailed, this,
+            &PlaybackPanel::MediaPlayer1_PlaybackFailed);
+}
+
+// The caption is English; screen readers speak Spanish.
+void PlaybackPanel::ShowCaption(bool offersClose) {
+    CmdOpen.setText(offersClose ? QStringLiteral("Close") : QStringLiteral("Open"));
+    CmdOpen.setAccessibleName(offersClose ? QStringLiteral("Cerrar") : QStringLiteral("Abrir"));
 }
 
 void PlaybackPanel::CmdOpen_Click() {
@@ -28,12 +36,10 @@ void PlaybackPanel::CmdOpen_Click() {
     if (!state.PlayerOpen) {
         MediaPlayer1.SetFileName(state.CurrentPath);
         MediaPlayer1.SetAutoStart(false);
-        CmdOpen.setText(QStringLiteral("Close"));
-        CmdOpen.setAccessibleName(QStringLiteral("Cerrar")); // the caption is English; readers speak Spanish
+        ShowCaption(true);
     } else {
         MediaPlayer1.SetFileName({});
-        CmdOpen.setText(QStringLiteral("Open"));
-        CmdOpen.setAccessibleName(QStringLiteral("Abrir"));
+        ShowCaption(false);
     }
 }
 
@@ -44,8 +50,12 @@ void PlaybackPanel::OpenAndPlayCurrentPath() {
     // The flag is read when the open completes; set first, it holds whatever the component does.
     MediaPlayer1.SetAutoStart(true);
     MediaPlayer1.SetFileName(state.CurrentPath);
-    CmdOpen.setText(QStringLiteral("Close"));
-    CmdOpen.setAccessibleName(QStringLiteral("Cerrar"));
+    ShowCaption(true);
+}
+
+// A file that cannot be played is closed again: the button offers to open one, as after Close.
+void PlaybackPanel::MediaPlayer1_PlaybackFailed() {
+    ShowCaption(false);
 }
 
 void PlaybackPanel::Timer1_Timer() {

@@ -43,8 +43,11 @@ public:
     void MediaPlayer1_DurationChange();
     void MediaPlayer1_PlayStateChange();
     void MediaPlayer1_PositionChange();
+    void MediaPlayer1_PlaybackFailed();
 
 private:
+    void ShowCaption(bool offersClose);
+
     PlayerComponent& MediaPlayer1;
     QPushButton& CmdOpen;
     QLabel& lbTotalTime;

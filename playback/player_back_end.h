@@ -31,6 +31,8 @@ protected:
 };
 
 // The media back end: it plays one file at a time and decides when a file given to it is open.
+// It keeps no state of the player's own (auto-start, volume, what plays): the component
+// does, and a file that failed stays open in it until the component closes it.
 // No call waits on the media framework: each is handed to the back end's own thread.
 class PlayerBackEnd {
 public:
@@ -38,11 +40,9 @@ public:
 
     // Loads `source`, replacing what was open, and reports BackEnd_Opened or BackEnd_Failed with the
     // ticket returned. `estimatedDuration` (ms, 0 when unknown) stands in for a length the back end
-    // finds only while playing.
-    virtual OpenTicket Open(FileSource source, qint64 estimatedDuration) = 0;
+    // finds only while playing; the file plays at `volume` (percent, perceptual) and `muted`.
+    virtual OpenTicket Open(FileSource source, qint64 estimatedDuration, int volume, bool muted) = 0;
     virtual void Close() = 0; // reports nothing more for what was open
-    // Read when the file has prerolled: true starts it playing, false leaves it paused at the start.
-    virtual void SetAutoStart(bool autoStart) = 0;
 
     virtual void PlayPause() = 0; // the opposite of what was last asked
     virtual void Play() = 0;
@@ -63,11 +63,12 @@ public:
 class PlayerBackEndFactory {
 public:
     virtual ~PlayerBackEndFactory() = default;
-    // Null when the media framework cannot start.
-    virtual std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events, int volume, bool muted) = 0;
+    // The media framework starts on the back end's own thread, at its first file; a framework that
+    // cannot start fails that file.
+    virtual std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events) = 0;
 };
 
 } // namespace playback
 
-#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/3"
+#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/5"
 Q_DECLARE_INTERFACE(playback::PlayerBackEndFactory, PlaybackPlayerBackEndFactory_iid)

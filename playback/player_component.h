@@ -55,6 +55,8 @@ signals:
     void VolumeChanged(int percent);
     void DurationChanged();      // of the open file, once it is open
     void Seeked(double seconds); // the position jumped: a seek, a stop or the end of the file
+    // The file given could not be played and is closed again; raised as the user is told why.
+    void PlaybackFailed();
 };
 
 } // namespace playback

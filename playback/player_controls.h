@@ -25,7 +25,6 @@ public:
     int Volume() const;          // percent
     void SetVolume(int percent); // as if the user had moved the volume bar
     bool Muted() const;
-    bool Playing() const { return playing; }
 
 signals:
     void PlayPauseRequested();

@@ -1,27 +1,53 @@
 #include "playback/backend/gst_back_end.h"
+#include "playback/backend/running_workers.h"
 #include "playback/player_back_end.h"
 
 #include <QObject>
 
-#include <gst/gst.h>
+#include <dlfcn.h>
+
+#include <chrono>
+#include <memory>
 
 namespace playback {
+namespace {
 
-// The module's root object: starts GStreamer and makes the back end on it.
+// A pipeline's thread may outlive the back end that started it; the module it runs in stays
+// mapped however the program unloads it.
+void PinThisModule() {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<const void*>(&PinThisModule), &self) != 0 && self.dli_fname != nullptr) {
+        dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); // never closed, on purpose
+    }
+}
+
+// How long the program's end waits for pipelines still going down, as a player's engine does.
+constexpr std::chrono::milliseconds QuitWaitsAtMost{1000};
+
+} // namespace
+
+// The module's root object: makes the back end. The program deletes it
+// when it unloads the module, at its end.
 class GstBackEndPlugin final : public QObject, public PlayerBackEndFactory {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID PlaybackPlayerBackEndFactory_iid)
     Q_INTERFACES(playback::PlayerBackEndFactory)
 public:
-    std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events, int volume, bool muted) override {
-        GError* error = nullptr;
-        if (!gst_init_check(nullptr, nullptr, &error)) {
-            qWarning("reproductor-mp3: GStreamer cannot start: %s", error != nullptr ? error->message : "");
-            g_clear_error(&error);
-            return nullptr;
+    GstBackEndPlugin() { PinThisModule(); }
+    ~GstBackEndPlugin() override {
+        if (!threads->WaitUntilNone(QuitWaitsAtMost)) {
+            qWarning("reproductor-mp3: a GStreamer pipeline was still going down at the end");
         }
-        return std::make_unique<GstBackEnd>(events, volume, muted);
     }
+
+    // GStreamer starts on the first pipeline's thread: on a new account or after a plugin was
+    // installed it builds its registry first, which takes a third of a second.
+    std::unique_ptr<PlayerBackEnd> Create(PlayerBackEndEvents& events) override {
+        return std::make_unique<GstBackEnd>(events, threads);
+    }
+
+private:
+    const std::shared_ptr<RunningWorkers> threads = std::make_shared<RunningWorkers>();
 };
 
 } // namespace playback

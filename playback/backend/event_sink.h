@@ -11,14 +11,14 @@
 namespace playback {
 
 // Where a pipeline's worker sends its events: each is queued to the window's thread and handed
-// there to `target`. Posting never waits for the window. Once detached (the back end is going
+// there to `target`. Queueing never waits for the window. Once detached (the back end is going
 // away) events are dropped; one already queued goes with its `context` when that is destroyed.
 class EventSink {
 public:
     EventSink(QObject* queueContext, PlayerBackEndEvents& eventTarget)
         : context(queueContext), target(&eventTarget) {}
 
-    void Post(std::function<void(PlayerBackEndEvents&)> event) {
+    void QueueToWindow(std::function<void(PlayerBackEndEvents&)> event) {
         const std::lock_guard lock(mutex);
         if (context == nullptr) {
             return;

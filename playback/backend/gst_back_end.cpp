@@ -15,19 +15,19 @@ constexpr int TeardownBoundMs = 2000;
 
 } // namespace
 
-GstBackEnd::GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted)
-    : events(listener), sink(std::make_shared<EventSink>(this, static_cast<PlayerBackEndEvents&>(*this))),
-      volume(initialVolume), muted(initiallyMuted) {}
+GstBackEnd::GstBackEnd(PlayerBackEndEvents& listener, std::shared_ptr<RunningWorkers> workerThreads)
+    : sink(std::make_shared<EventSink>(this, listener)), threads(std::move(workerThreads)) {}
 
 GstBackEnd::~GstBackEnd() {
     sink->Detach();
     Retire();
 }
 
-OpenTicket GstBackEnd::Open(FileSource source, qint64 estimatedDuration) {
+OpenTicket GstBackEnd::Open(FileSource source, qint64 estimatedDuration, int volume, bool muted) {
     Retire();
     ++ticket;
-    worker = PipelineWorker::Start({std::move(source), estimatedDuration, ticket, volume, muted, sink});
+    worker =
+        PipelineWorker::Start({std::move(source), estimatedDuration, ticket, volume, muted, sink, threads});
     return ticket;
 }
 
@@ -48,10 +48,6 @@ void GstBackEnd::Retire() {
         }
     });
     worker.reset();
-}
-
-void GstBackEnd::SetAutoStart(bool start) {
-    autoStart = start;
 }
 
 void GstBackEnd::PlayPause() {
@@ -85,14 +81,12 @@ void GstBackEnd::Seek(qint64 milliseconds) {
 }
 
 void GstBackEnd::SetVolume(int percent) {
-    volume = percent;
     if (worker) {
         worker->SetVolume(percent);
     }
 }
 
 void GstBackEnd::SetMuted(bool mute) {
-    muted = mute;
     if (worker) {
         worker->SetMuted(mute);
     }
@@ -110,33 +104,6 @@ qint64 GstBackEnd::Duration() const {
 
 qint64 GstBackEnd::Position() const {
     return worker ? worker->Position() : 0;
-}
-
-// The auto-start flag is read here, once the file has prerolled: the window sets it after the path.
-void GstBackEnd::BackEnd_Opened(OpenTicket opened) {
-    events.BackEnd_Opened(opened);
-    if (opened == ticket && worker && autoStart) {
-        worker->Play();
-    }
-}
-
-void GstBackEnd::BackEnd_Failed(OpenTicket failed, FailureReason reason) {
-    if (failed == ticket) {
-        Retire();
-    }
-    events.BackEnd_Failed(failed, reason);
-}
-
-void GstBackEnd::BackEnd_DurationChanged(OpenTicket changed, qint64 milliseconds) {
-    events.BackEnd_DurationChanged(changed, milliseconds);
-}
-
-void GstBackEnd::BackEnd_PositionChanged(OpenTicket changed, qint64 milliseconds) {
-    events.BackEnd_PositionChanged(changed, milliseconds);
-}
-
-void GstBackEnd::BackEnd_PlayingChanged(OpenTicket changed, bool playing) {
-    events.BackEnd_PlayingChanged(changed, playing);
 }
 
 } // namespace playback

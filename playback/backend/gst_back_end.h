@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/backend/event_sink.h"
+#include "playback/backend/running_workers.h"
 #include "playback/player_back_end.h"
 
 #include <QObject>
@@ -13,17 +14,16 @@ class PipelineWorker;
 
 // The back end on GStreamer's playbin. It lives on the window's thread and only hands commands
 // to the worker of the open file; what it answers is what that worker last wrote, and what the
-// worker reports comes back here queued, tagged with the open's ticket. A pipeline given up is
-// taken down by its own thread, and nothing here waits for it.
-class GstBackEnd final : public QObject, public PlayerBackEnd, private PlayerBackEndEvents {
+// worker reports goes to the listener queued on this thread, tagged with the open's ticket. A pipeline given
+// up is taken down by its own thread, and nothing here waits for it.
+class GstBackEnd final : public QObject, public PlayerBackEnd {
     Q_OBJECT
 public:
-    GstBackEnd(PlayerBackEndEvents& listener, int initialVolume, bool initiallyMuted);
+    GstBackEnd(PlayerBackEndEvents& listener, std::shared_ptr<RunningWorkers> workerThreads);
     ~GstBackEnd() override;
 
-    OpenTicket Open(FileSource source, qint64 estimatedDuration) override;
+    OpenTicket Open(FileSource source, qint64 estimatedDuration, int volume, bool muted) override;
     void Close() override;
-    void SetAutoStart(bool autoStart) override;
     void PlayPause() override;
     void Play() override;
     void Pause() override;
@@ -38,20 +38,11 @@ public:
 private:
     void Retire();
 
-    // From the workers, on this thread.
-    void BackEnd_Opened(OpenTicket opened) override;
-    void BackEnd_Failed(OpenTicket failed, FailureReason reason) override;
-    void BackEnd_DurationChanged(OpenTicket changed, qint64 milliseconds) override;
-    void BackEnd_PositionChanged(OpenTicket changed, qint64 milliseconds) override;
-    void BackEnd_PlayingChanged(OpenTicket changed, bool playing) override;
+    const std::shared_ptr<EventSink> sink; // queues the workers' events to the listener
 
-    PlayerBackEndEvents& events;
-    const std::shared_ptr<EventSink> sink;
+    const std::shared_ptr<RunningWorkers> threads;
     std::shared_ptr<PipelineWorker> worker; // of the open file; null when closed
     OpenTicket ticket = 0;                  // of the latest open
-    int volume;
-    bool muted;
-    bool autoStart = true;
 };
 
 } // namespace playback

@@ -5,8 +5,12 @@
 
 #include <gst/audio/streamvolume.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -15,14 +19,57 @@
 namespace playback {
 namespace {
 
-// playbin's GstPlayFlags (not in a public header): audio only, so that a picture named .mp3 is not
-// shown. Without the soft-volume flag, playbin's "volume" is the sink's own where it has one (the
-// sound server's volume for this stream) and a volume element of playbin's where it has none.
+// playbin's GstPlayFlags (not in a public header): audio only. Without the soft-volume flag, playbin's
+// "volume" is the sink's own where it has one (the sound server's volume for this stream) and a volume
+// element of playbin's where it has none.
 constexpr guint PlayFlagAudio = 1U << 1;
 
 // While it plays, the streaming thread reads the position this often at most, on the buffers it
 // passes to the sink anyway: no thread wakes for it.
 constexpr auto SampleEvery = std::chrono::milliseconds(40);
+// The sound server's stream is made when the pipeline prerolls. Until it has played, the sink's
+// clock reads the time since then, and the sink places its first sample that far ahead: a file
+// left paused at its start for a minute would sound a minute after Play. A stream older than this
+// when it first plays is made again first, which costs a preroll (some 15 ms) instead.
+constexpr auto StreamGoesStaleAfter = std::chrono::milliseconds(100);
+// An accurate seek decodes its way from the last place the parser knows, which in a file without a
+// frame index is its start: about 1 s for every 80 MB. It is asked for only where that stays short;
+// farther in, a seek lands on the frame the stream's bitrate points to.
+constexpr std::uint64_t AccurateSeekWithinBytes = 16 * 1024 * 1024;
+// Play and pause reach the pipeline this often at most: the sound server's stream, corked and
+// uncorked hundreds of times a second by a flood of toggles, lets the sink's clock run ahead of
+// its samples, and the file then plays on at a crawl. The latest state asked for waits instead.
+constexpr auto StatesAtMostEvery = std::chrono::milliseconds(100);
+
+// playbin builds a video or subtitle output for such a stream even with the audio flag alone, and
+// the display sinks it would pick can crash where no display is at hand: a picture or a video
+// named .mp3 gets sinks that drop what they are given and keep nothing of it.
+struct ObjectUnref {
+    void operator()(GstElement* element) const { gst_object_unref(element); }
+};
+using OwnedElement = std::unique_ptr<GstElement, ObjectUnref>;
+
+OwnedElement MakeDiscardingSink() {
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (sink == nullptr) {
+        return nullptr;
+    }
+    gst_object_ref_sink(sink);
+    g_object_set(sink, "enable-last-sample", FALSE, nullptr);
+    return OwnedElement(sink);
+}
+
+// The first call builds GStreamer's registry where it is missing or out of date; later ones, on
+// any thread, return at once.
+bool StartGStreamer() {
+    GError* error = nullptr;
+    if (gst_init_check(nullptr, nullptr, &error)) {
+        return true;
+    }
+    qWarning("reproductor-mp3: GStreamer cannot start: %s", error != nullptr ? error->message : "");
+    g_clear_error(&error);
+    return false;
+}
 
 double VolumeFraction(int percent) {
     return std::clamp(percent, 0, 100) / 100.0;
@@ -31,11 +78,18 @@ double VolumeFraction(int percent) {
 } // namespace
 
 std::shared_ptr<PipelineWorker> PipelineWorker::Start(Settings settings) {
+    std::shared_ptr<RunningWorkers> threads = std::move(settings.threads);
     std::shared_ptr<PipelineWorker> worker(new PipelineWorker(std::move(settings)));
+    threads->Enter();
     try {
         // The thread keeps the worker alive until the pipeline is down, however long that takes.
-        std::thread([worker] { worker->Run(); }).detach();
+        std::thread([worker, threads]() mutable {
+            worker->Run();
+            worker.reset();
+            threads->Leave();
+        }).detach();
     } catch (const std::system_error&) {
+        threads->Leave();
         worker->Fail(FailureReason::Other);
         worker->source.reset();
         worker->tornDown->store(true);
@@ -57,7 +111,7 @@ PipelineWorker::~PipelineWorker() {
 
 // Always through a source of the worker's context: g_main_context_invoke would run the command
 // at once on the caller's thread while the worker does not hold its context.
-void PipelineWorker::Post(std::function<void(PipelineWorker&)> command) {
+void PipelineWorker::RunOnWorker(std::function<void(PipelineWorker&)> command) {
     GSource* idle = g_idle_source_new();
     g_source_set_priority(idle, G_PRIORITY_HIGH); // before bus messages queued meanwhile
     struct Closure {
@@ -76,68 +130,152 @@ void PipelineWorker::Post(std::function<void(PipelineWorker&)> command) {
     g_source_unref(idle);
 }
 
+// Requests are latest-wins: each changes what waits for the worker's next round, which is posted
+// once however many come meanwhile, so a flood of them costs the worker the last one only.
+void PipelineWorker::Ask(const std::function<void(Requests&)>& change) {
+    const std::lock_guard lock(requestsMutex);
+    change(requests);
+    if (!requestsPosted) {
+        requestsPosted = true;
+        RunOnWorker([](PipelineWorker& self) { self.TakeRequests(); });
+    }
+}
+
 void PipelineWorker::Play() {
-    Post([](PipelineWorker& self) { self.DoPlay(); });
+    Ask([](Requests& asked) { asked.play = true; });
 }
 
 void PipelineWorker::Pause() {
-    Post([](PipelineWorker& self) { self.DoPause(); });
+    Ask([](Requests& asked) { asked.play = false; });
 }
 
 void PipelineWorker::PlayPause() {
-    Post([](PipelineWorker& self) {
-        if (self.playing) {
-            self.DoPause();
-        } else {
-            self.DoPlay();
-        }
-    });
+    Ask([](Requests& asked) { asked.play = !asked.play.value_or(asked.lastPlay); });
 }
 
 void PipelineWorker::Stop() {
-    Post([](PipelineWorker& self) {
-        if (!self.prerolled || self.failed) {
-            return;
-        }
-        self.DoPause();
-        self.DoSeek(0);
+    Ask([](Requests& asked) {
+        asked.play = false;
+        asked.seek = 0;
     });
 }
 
 void PipelineWorker::Seek(qint64 milliseconds) {
-    Post([milliseconds](PipelineWorker& self) { self.DoSeek(milliseconds); });
+    Ask([milliseconds](Requests& asked) { asked.seek = milliseconds; });
 }
 
 void PipelineWorker::SetVolume(int percent) {
-    Post([percent](PipelineWorker& self) {
-        self.volume = percent;
-        if (self.playbin != nullptr) {
-            // The slider is perceptual: its middle sounds like the middle.
-            gst_stream_volume_set_volume(GST_STREAM_VOLUME(self.playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
-                                         VolumeFraction(percent));
-        }
-    });
+    Ask([percent](Requests& asked) { asked.volume = percent; });
 }
 
 void PipelineWorker::SetMuted(bool mute) {
-    Post([mute](PipelineWorker& self) {
-        self.muted = mute;
-        if (self.playbin != nullptr) {
-            gst_stream_volume_set_mute(GST_STREAM_VOLUME(self.playbin), mute);
+    Ask([mute](Requests& asked) { asked.muted = mute; });
+}
+
+void PipelineWorker::TakeRequests() {
+    Requests taken;
+    {
+        const std::lock_guard lock(requestsMutex);
+        taken = std::exchange(requests, Requests{});
+        requests.lastPlay = taken.play.value_or(taken.lastPlay);
+        requestsPosted = false;
+    }
+    if (taken.volume) {
+        volume = *taken.volume;
+        if (playbin != nullptr) {
+            // The slider is perceptual: its middle sounds like the middle.
+            gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
+                                         VolumeFraction(volume));
         }
-    });
+    }
+    if (taken.muted) {
+        muted = *taken.muted;
+        if (playbin != nullptr) {
+            gst_stream_volume_set_mute(GST_STREAM_VOLUME(playbin), muted);
+        }
+    }
+    if (!prerolled || failed) {
+        return; // nothing is open to play or seek in yet
+    }
+    if (taken.seek) {
+        pendingSeek = std::max<qint64>(*taken.seek, 0);
+        restoringPosition = false;
+    }
+    if (taken.play) {
+        pendingPlay = taken.play;
+    }
+    ApplyPending();
+}
+
+// A state or a seek goes to a pipeline with no state change under way: one sent while the last
+// is still settling can leave the sink's clock behind its samples, so that it plays on at a crawl.
+// A pause goes before a seek, so that a Stop does not sound the start.
+void PipelineWorker::ApplyPending() {
+    if (pendingPlay == false) {
+        TryPlayState();
+        if (pendingPlay) {
+            return; // the seek waits for the pause
+        }
+    }
+    TrySeek();
+    TryPlayState();
+}
+
+void PipelineWorker::RetryPendingIn(std::chrono::milliseconds wait) {
+    if (std::exchange(retryArmed, true)) {
+        return;
+    }
+    GSource* timer = g_timeout_source_new(static_cast<guint>(wait.count()) + 1);
+    g_source_set_callback(
+        timer,
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<PipelineWorker*>(data);
+            self->retryArmed = false;
+            self->ApplyPending();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    g_source_attach(timer, context);
+    g_source_unref(timer);
+}
+
+bool PipelineWorker::StateChangeUnderWay() const {
+    GstState state = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    return gst_element_get_state(playbin, &state, &pending, 0) == GST_STATE_CHANGE_ASYNC ||
+           pending != GST_STATE_VOID_PENDING || state < GST_STATE_PAUSED;
+}
+
+void PipelineWorker::TryPlayState() {
+    if (!pendingPlay || !prerolled || failed || StateChangeUnderWay()) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastStateAt < StatesAtMostEvery) {
+        RetryPendingIn(
+            std::chrono::duration_cast<std::chrono::milliseconds>(lastStateAt + StatesAtMostEvery - now));
+        return;
+    }
+    lastStateAt = now;
+    if (*std::exchange(pendingPlay, std::nullopt)) {
+        DoPlay();
+    } else {
+        DoPause();
+    }
 }
 
 void PipelineWorker::SetDuration(qint64 milliseconds) {
-    Post([milliseconds](PipelineWorker& self) {
+    RunOnWorker([milliseconds](PipelineWorker& self) {
         self.durationExact = true;
+        self.bitRateVaries =
+            std::abs(milliseconds - self.estimatedDuration) > std::max<qint64>(1000, milliseconds / 100);
         const std::lock_guard lock(self.clockMutex);
         self.clock.duration = milliseconds;
     });
 }
 
 void PipelineWorker::Shutdown() {
-    Post([](PipelineWorker& self) {
+    RunOnWorker([](PipelineWorker& self) {
         self.failed = true; // nothing more is reported
         self.TearDown();
         g_main_loop_quit(self.loop);
@@ -156,7 +294,9 @@ qint64 PipelineWorker::Position() const {
 
 void PipelineWorker::Run() {
     g_main_context_push_thread_default(context);
-    if (Build()) {
+    if (!StartGStreamer()) {
+        Fail(FailureReason::NoBackEnd);
+    } else if (Build()) {
         g_main_loop_run(loop);
     }
     TearDown();
@@ -167,17 +307,24 @@ bool PipelineWorker::Build() {
     // Held as our own references, so that TearDown releases whichever was made.
     playbin = gst_element_factory_make("playbin", nullptr);
     audioSink = MakeAudioOutput();
+    const OwnedElement videoSink = MakeDiscardingSink();
+    const OwnedElement textSink = MakeDiscardingSink();
     if (playbin != nullptr) {
         gst_object_ref_sink(playbin);
     }
-    if (playbin == nullptr || audioSink == nullptr) {
+    if (playbin == nullptr || audioSink == nullptr || !videoSink || !textSink) {
         Fail(FailureReason::NoDecoder); // the GStreamer plugins this needs are not installed
         return false;
     }
 
+    struct stat status {};
+    if (::fstat(source->Descriptor(), &status) == 0) {
+        fileBytes = static_cast<std::uint64_t>(status.st_size);
+    }
     const std::string path = "/proc/self/fd/" + std::to_string(source->Descriptor());
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    g_object_set(playbin, "uri", uri, "flags", PlayFlagAudio, "audio-sink", audioSink, nullptr);
+    g_object_set(playbin, "uri", uri, "flags", PlayFlagAudio, "audio-sink", audioSink, "video-sink",
+                 videoSink.get(), "text-sink", textSink.get(), nullptr);
     g_free(uri);
     gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_CUBIC,
                                  VolumeFraction(volume));
@@ -299,7 +446,7 @@ void PipelineWorker::Bus_StateChanged(GstMessage* message) {
         RefreshPosition();
     }
     if (pending == GST_STATE_VOID_PENDING) {
-        TrySeek();
+        ApplyPending();
     }
 }
 
@@ -322,13 +469,26 @@ void PipelineWorker::Pipeline_Prerolled() {
             clock.duration = *known;
         }
         prerolled = true;
-        Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
+        streamMadeAt = std::chrono::steady_clock::now();
+        TellWindow([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
+    }
+    if (remaking) {
+        remaking = false;
+        streamMadeAt = std::chrono::steady_clock::now();
+        if (FellBackToFakeSink(audioSink)) {
+            Fail(FailureReason::NoSoundOutput);
+            return;
+        }
     }
     if (seekInFlight) {
         seekInFlight = false;
         RefreshPosition();
     }
-    TrySeek();
+    ApplyPending();
+    // A Play asked for while the stream was made again starts once it is where it was.
+    if (playing && !sounded && !seekInFlight && !pendingSeek) {
+        StartPlaying();
+    }
 }
 
 // A file without a frame index gets its length from GStreamer only while it plays; the estimate
@@ -346,7 +506,7 @@ void PipelineWorker::Pipeline_DurationChanged() {
         clock.duration = *known;
     }
     if (prerolled) {
-        Send([duration = *known](PlayerBackEndEvents& to, OpenTicket forOpen) {
+        TellWindow([duration = *known](PlayerBackEndEvents& to, OpenTicket forOpen) {
             to.BackEnd_DurationChanged(forOpen, duration);
         });
     }
@@ -354,6 +514,10 @@ void PipelineWorker::Pipeline_DurationChanged() {
 
 // At the end the file waits at its start for Play again.
 void PipelineWorker::Pipeline_EndOfStream() {
+    {
+        const std::lock_guard lock(requestsMutex);
+        requests.lastPlay = false; // a toggle asked from now on plays
+    }
     DoPause();
     DoSeek(0);
 }
@@ -363,8 +527,37 @@ void PipelineWorker::DoPlay() {
         return;
     }
     playing = true;
+    TellWindow([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, true); });
+    if (remaking) {
+        return; // plays once the stream is made
+    }
+    if (!sounded && std::chrono::steady_clock::now() - streamMadeAt > StreamGoesStaleAfter) {
+        RemakeStream();
+        return;
+    }
+    StartPlaying();
+}
+
+void PipelineWorker::StartPlaying() {
+    sounded = true;
     gst_element_set_state(playbin, GST_STATE_PLAYING);
-    Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, true); });
+}
+
+// Down to READY and back, which makes the sink's stream anew; the position comes back with a seek
+// that the remote control is not told of, since the position does not change.
+void PipelineWorker::RemakeStream() {
+    if (!pendingSeek) {
+        if (const qint64 at = Position(); at > 0) {
+            pendingSeek = at;
+            restoringPosition = true;
+        }
+    }
+    seekInFlight = false; // a seek still under way is undone by READY; its target is the position
+    remaking = true;
+    sounded = false;
+    FollowPosition(false);
+    gst_element_set_state(playbin, GST_STATE_READY);
+    gst_element_set_state(playbin, GST_STATE_PAUSED);
 }
 
 void PipelineWorker::DoPause() {
@@ -375,40 +568,54 @@ void PipelineWorker::DoPause() {
     gst_element_set_state(playbin, GST_STATE_PAUSED);
     RefreshPosition();
     if (wasPlaying) {
-        Send([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, false); });
+        TellWindow(
+            [](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_PlayingChanged(forOpen, false); });
     }
 }
 
 void PipelineWorker::DoSeek(qint64 milliseconds) {
     pendingSeek = std::max<qint64>(milliseconds, 0);
+    restoringPosition = false;
     TrySeek();
 }
 
 // A seek is sent only to a prerolled pipeline with no state change under way; until then the
 // latest one asked for waits.
 void PipelineWorker::TrySeek() {
-    if (!pendingSeek || !prerolled || failed || seekInFlight) {
-        return;
-    }
-    GstState state = GST_STATE_VOID_PENDING;
-    GstState pending = GST_STATE_VOID_PENDING;
-    if (gst_element_get_state(playbin, &state, &pending, 0) == GST_STATE_CHANGE_ASYNC ||
-        pending != GST_STATE_VOID_PENDING || state < GST_STATE_PAUSED) {
+    if (!pendingSeek || !prerolled || failed || seekInFlight || remaking || StateChangeUnderWay()) {
         return;
     }
     const qint64 target = *pendingSeek;
+    const bool announce = !std::exchange(restoringPosition, false);
     pendingSeek.reset();
     if (!gst_element_seek_simple(playbin, GST_FORMAT_TIME,
-                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | SeekPrecision(target)),
                                  target * GST_MSECOND)) {
         return;
     }
     seekInFlight = true;
     FollowPosition(false);
     SetPosition(target); // shown at once; the preroll that ends the seek says where it landed
-    Send([target](PlayerBackEndEvents& to, OpenTicket forOpen) {
-        to.BackEnd_PositionChanged(forOpen, target);
-    });
+    if (announce) {
+        TellWindow([target](PlayerBackEndEvents& to, OpenTicket forOpen) {
+            to.BackEnd_PositionChanged(forOpen, target);
+        });
+    }
+}
+
+GstSeekFlags PipelineWorker::SeekPrecision(qint64 target) const {
+    // In a file without an index whose bit rate varies (its counted length is not what its first
+    // frame's bit rate said), the parser's guess of where a time lies can miss by minutes, or land
+    // past the end it believes in. Only decoding the way there finds the time asked.
+    if (bitRateVaries) {
+        return GST_SEEK_FLAG_ACCURATE;
+    }
+    const qint64 duration = Duration();
+    const auto bytesIn = duration > 0 ? static_cast<double>(fileBytes) * static_cast<double>(target) /
+                                            static_cast<double>(duration)
+                                      : static_cast<double>(fileBytes);
+    return bytesIn <= static_cast<double>(AccurateSeekWithinBytes) ? GST_SEEK_FLAG_ACCURATE
+                                                                   : GST_SEEK_FLAG_KEY_UNIT;
 }
 
 void PipelineWorker::Fail(FailureReason reason) {
@@ -417,7 +624,7 @@ void PipelineWorker::Fail(FailureReason reason) {
     }
     failed = true;
     FollowPosition(false);
-    Send([reason](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Failed(forOpen, reason); });
+    TellWindow([reason](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Failed(forOpen, reason); });
 }
 
 std::optional<qint64> PipelineWorker::QueryDuration() const {
@@ -438,7 +645,7 @@ void PipelineWorker::SetPosition(qint64 position) {
 void PipelineWorker::RefreshPosition() {
     GstState state = GST_STATE_VOID_PENDING;
     gst_element_get_state(playbin, &state, nullptr, 0);
-    if (!seekInFlight) {
+    if (!seekInFlight && !remaking) {
         gint64 position = 0;
         if (gst_element_query_position(playbin, GST_FORMAT_TIME, &position)) {
             SetPosition(position / GST_MSECOND);
@@ -459,8 +666,9 @@ void PipelineWorker::FollowPosition(bool follow) {
     following = follow;
 }
 
-void PipelineWorker::Send(std::function<void(PlayerBackEndEvents&, OpenTicket)> event) {
-    events->Post([event = std::move(event), ticket = ticket](PlayerBackEndEvents& to) { event(to, ticket); });
+void PipelineWorker::TellWindow(std::function<void(PlayerBackEndEvents&, OpenTicket)> event) {
+    events->QueueToWindow(
+        [event = std::move(event), ticket = ticket](PlayerBackEndEvents& to) { event(to, ticket); });
 }
 
 } // namespace playback

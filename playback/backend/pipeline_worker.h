@@ -2,6 +2,7 @@
 
 #include "playback/backend/event_sink.h"
 #include "playback/backend/playback_clock.h"
+#include "playback/backend/running_workers.h"
 #include "playback/file_source.h"
 #include "playback/player_back_end.h"
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +32,7 @@ public:
         int volume = 100; // percent, perceptual
         bool muted = false;
         std::shared_ptr<EventSink> events;
+        std::shared_ptr<RunningWorkers> threads; // counts this worker's thread while it runs
     };
 
     static std::shared_ptr<PipelineWorker> Start(Settings settings);
@@ -37,12 +40,13 @@ public:
     PipelineWorker(const PipelineWorker&) = delete;
     PipelineWorker& operator=(const PipelineWorker&) = delete;
 
-    // Commands: queued, never waited on.
+    // Requests: never waited on, and the latest of each kind wins (one state, one seek, one
+    // volume, one mute), however many come before the worker takes them.
     void Play();
     void Pause();
-    void PlayPause();
+    void PlayPause(); // the opposite of the state last asked for
     void Stop();
-    void Seek(qint64 milliseconds); // the latest wins
+    void Seek(qint64 milliseconds);
     void SetVolume(int percent);
     void SetMuted(bool muted);
     void SetDuration(qint64 milliseconds); // exact: GStreamer's later estimates are not taken
@@ -57,7 +61,18 @@ public:
 private:
     explicit PipelineWorker(Settings settings);
 
-    void Post(std::function<void(PipelineWorker&)> command);
+    // What was asked of the worker since its last round; the latest of each kind wins.
+    struct Requests {
+        bool lastPlay = false; // whether playing was the last state asked, for a toggle
+        std::optional<bool> play;
+        std::optional<qint64> seek;
+        std::optional<int> volume;
+        std::optional<bool> muted;
+    };
+
+    void RunOnWorker(std::function<void(PipelineWorker&)> command);
+    void Ask(const std::function<void(Requests&)>& change);
+    void TakeRequests();
     void Run();
     bool Build();
     void TearDown();
@@ -70,15 +85,22 @@ private:
     void Pipeline_EndOfStream();
 
     void DoPlay();
+    void StartPlaying();
+    void RemakeStream();
     void DoPause();
     void DoSeek(qint64 milliseconds);
     void TrySeek();
+    void TryPlayState();
+    void ApplyPending();
+    void RetryPendingIn(std::chrono::milliseconds wait);
+    bool StateChangeUnderWay() const;
+    GstSeekFlags SeekPrecision(qint64 target) const;
     void Fail(FailureReason reason);
     std::optional<qint64> QueryDuration() const;
     void SetPosition(qint64 position);
     void RefreshPosition();
     void FollowPosition(bool follow);
-    void Send(std::function<void(PlayerBackEndEvents&, OpenTicket)> event);
+    void TellWindow(std::function<void(PlayerBackEndEvents&, OpenTicket)> event);
 
     static gboolean OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
     static GstPadProbeReturn OnSinkBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
@@ -96,16 +118,30 @@ private:
     // Touched only on the worker's thread.
     GstElement* playbin = nullptr;
     GstElement* audioSink = nullptr;
+    std::uint64_t fileBytes = 0;
     int volume;
     bool muted;
     bool busWatched = false;
-    bool prerolled = false;     // the first preroll is done: the file is open
-    bool failed = false;        // given up: nothing more is reported
-    bool missingPlugin = false; // an element was looked for and not found
-    bool playing = false;       // what the user asked for
-    bool seekInFlight = false;  // a flushing seek waits for its preroll
-    bool durationExact = false; // counted from the frames: GStreamer's estimates are not taken
+    bool prerolled = false;         // the first preroll is done: the file is open
+    bool failed = false;            // given up: nothing more is reported
+    bool missingPlugin = false;     // an element was looked for and not found
+    bool playing = false;           // what the user asked for
+    bool seekInFlight = false;      // a flushing seek waits for its preroll
+    bool remaking = false;          // READY and back to PAUSED, to make the sink's stream anew
+    bool sounded = false;           // the sink's stream has played since it was made
+    bool restoringPosition = false; // the pending seek only brings back the position
+    bool durationExact = false;     // counted from the frames: GStreamer's estimates are not taken
+    bool bitRateVaries = false;     // the count differs from the estimate at the open
+    std::chrono::steady_clock::time_point streamMadeAt{};
     std::optional<qint64> pendingSeek;
+    std::optional<bool> pendingPlay;                     // asked for, waiting for the pipeline to settle
+    std::chrono::steady_clock::time_point lastStateAt{}; // when a play or pause last went out
+    bool retryArmed = false;
+
+    // Written on the caller's thread, taken on the worker's.
+    std::mutex requestsMutex;
+    Requests requests;
+    bool requestsPosted = false;
 
     // Written on the worker's and the streaming threads, read on the window's.
     mutable std::mutex clockMutex;

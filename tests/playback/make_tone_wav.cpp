@@ -1,4 +1,5 @@
-// Writes a 16-bit mono sine tone as a WAV file: make_tone_wav OUTPUT SECONDS SAMPLE_RATE
+// Writes a 16-bit mono sine tone as a WAV file: make_tone_wav OUTPUT SECONDS SAMPLE_RATE [FROM TO]
+// With FROM and TO (seconds) the tone sounds only between them, silence all around.
 // The playback tests encode it with lame into their MP3 fixtures.
 #include <cmath>
 #include <cstdint>
@@ -19,13 +20,15 @@ void Put(std::ofstream& out, std::uint32_t value, int bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: make_tone_wav OUTPUT SECONDS SAMPLE_RATE\n";
+    if (argc != 4 && argc != 6) {
+        std::cerr << "usage: make_tone_wav OUTPUT SECONDS SAMPLE_RATE [FROM TO]\n";
         return 2;
     }
     const double seconds = std::stod(argv[2]);
     const auto rate = static_cast<std::uint32_t>(std::stoul(argv[3]));
     const auto samples = static_cast<std::uint32_t>(std::llround(seconds * rate));
+    const double from = argc == 6 ? std::stod(argv[4]) : 0.0;
+    const double to = argc == 6 ? std::stod(argv[5]) : seconds;
     const std::uint32_t dataBytes = samples * 2;
 
     std::ofstream out(argv[1], std::ios::binary);
@@ -42,7 +45,9 @@ int main(int argc, char** argv) {
     out.write("data", 4);
     Put(out, dataBytes, 4);
     for (std::uint32_t i = 0; i < samples; ++i) {
-        const double value = 0.3 * std::sin(2.0 * std::numbers::pi * 440.0 * i / rate);
+        const double at = static_cast<double>(i) / rate;
+        const double value =
+            at >= from && at < to ? 0.3 * std::sin(2.0 * std::numbers::pi * 440.0 * at) : 0.0;
         Put(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32767.0)), 2);
     }
     return out ? EXIT_SUCCESS : EXIT_FAILURE;

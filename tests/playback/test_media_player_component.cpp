@@ -1,6 +1,7 @@
 #include "playback/clock_text.h"
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/sound_server.h"
 
@@ -39,11 +40,16 @@ const fs::path ThreeSeconds = Fixtures / "tone-3s.mp3";
 const fs::path TwoMinutesFive = Fixtures / "tone-2m05.6s.mp3";
 const fs::path SixtyNoHeader = Fixtures / "tone-60s-no-header.mp3";
 const fs::path ThreeHoursNoHeader = Fixtures / "tone-3h-no-header.mp3";
+const fs::path BurstAtFifty = Fixtures / "burst-at-50s-vbr-no-header.mp3";
+// 24 h of the 3 h tone, 86 MB: past where an accurate seek is cheap.
+const fs::path Day = fs::temp_directory_path() / "test_media_player_component-day.mp3";
 const fs::path Picture = Fixtures / "picture.mp3";
 const fs::path VbrNinety = Fixtures / "vbr-90s-no-header.mp3";      // 3,447 frames: 90.04 s
 const fs::path VbrThreeMinutes = Fixtures / "vbr-3m-no-header.mp3"; // 6,892 frames: 180.04 s
 // Forty times the 90 s file: 3,601.76 s.
 const fs::path VbrHour = fs::temp_directory_path() / "test_media_player_component-vbr-1h.mp3";
+const fs::path JpegPicture = Fixtures / "picture-jpeg.mp3";
+const fs::path VideoAndSound = Fixtures / "video-and-sound.mp3";
 const fs::path NotAudio = fs::path(MP3_TEST_DATA_DIR) / "not-audio.mp3";
 // 20,000 bytes of zeros before the 8 kbit/s tone: no frame where the length is looked for.
 const fs::path JunkFirst = fs::temp_directory_path() / "test_media_player_component-junk-first.mp3";
@@ -103,14 +109,21 @@ private slots:
     void volumeIsTheSoundServersOwn();
     void seekBarClickSeeks();
     void stopAndTheEndReturnToTheStart();
+    void playSoundsAtOnceAfterAWait_data();
+    void playSoundsAtOnceAfterAWait();
+    void seekLandsPromptlyWhereAsked_data();
+    void seekLandsPromptlyWhereAsked();
     void closeReportsClosed();
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
+    void videoBesideTheSoundPlaysTheSoundOnly();
     void fifoInPlaceOfAFileLeavesTheWindowAnswering();
     void missingOrBrokenModuleFails_data();
     void missingOrBrokenModuleFails();
     void nameThatIsNotUtf8Opens();
     void panelShowsTheTotalOfTheRealFile();
+    void failureBoxOffersOpenAgain_data();
+    void failureBoxOffersOpenAgain();
     void cyclesNeverHoldTheWindow();
     void closeDuringPreroll();
     void destroyWhilePlaying();
@@ -131,11 +144,16 @@ void MediaPlayerComponentTest::initTestCase() {
     for (int i = 0; i < 40; ++i) {
         hour << std::ifstream(VbrNinety, std::ios::binary).rdbuf();
     }
+    std::ofstream day(Day, std::ios::binary | std::ios::trunc);
+    for (int part = 0; part < 8; ++part) {
+        day << std::ifstream(ThreeHoursNoHeader, std::ios::binary).rdbuf();
+    }
 }
 
 void MediaPlayerComponentTest::cleanupTestCase() {
     fs::remove(JunkFirst);
     fs::remove(VbrHour);
+    fs::remove(Day);
     sound.reset();
 }
 
@@ -339,6 +357,100 @@ void MediaPlayerComponentTest::stopAndTheEndReturnToTheStart() {
     QVERIFY(f.failures.isEmpty());
 }
 
+void MediaPlayerComponentTest::playSoundsAtOnceAfterAWait_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("secondAfterPlay"); // the elapsed label a second after Play
+    QTest::newRow("after Abrir") << "open"
+                                 << "00:01";
+    QTest::newRow("after Stop") << "stop"
+                                << "00:01";
+    QTest::newRow("after the end") << "end"
+                                   << "00:01";
+    QTest::newRow("after a seek while paused") << "seek"
+                                               << "01:01";
+}
+
+// However long the file waited, Play is heard at once and the elapsed time runs from there; the
+// place the user chose while it waited is where it plays from.
+void MediaPlayerComponentTest::playSoundsAtOnceAfterAWait() {
+    QFETCH(QString, before);
+    QFETCH(QString, secondAfterPlay);
+    test::SoundMonitor monitor;
+    QVERIFY2(monitor.Started(), "parec did not start");
+    QStringList failures;
+    test::PanelRig<playback::MediaPlayerComponent> f(
+        nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
+    f.CurrentPath = before == "end" ? ThreeSeconds : TwoMinutesFive;
+    auto* playPause = f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("PlayPause"));
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(playPause->isEnabled(), Patience);
+
+    if (before == "stop" || before == "end") {
+        QTest::mouseClick(playPause, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
+        if (before == "stop") {
+            QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Stop")), Qt::LeftButton);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(playPause->toolTip(), QStringLiteral("Reproducir"), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("00:00"), Patience);
+    } else if (before == "seek") {
+        f.MediaPlayer1.SeekTo(60.0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("01:00"), Patience);
+    }
+    QTest::qWait(2000);
+
+    monitor.Arm();
+    QElapsedTimer sincePlay;
+    sincePlay.start();
+    QTest::mouseClick(playPause, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), secondAfterPlay, Patience);
+    const qint64 labelAfter = sincePlay.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.HeardAfter().has_value(), Patience);
+    const qint64 soundAfter = *monitor.HeardAfter();
+    QVERIFY2(soundAfter <= 250, qPrintable(QStringLiteral("first sound %1 ms after Play").arg(soundAfter)));
+    QVERIFY2(labelAfter <= 900,
+             qPrintable(QStringLiteral("%1 shown %2 ms after Play").arg(secondAfterPlay).arg(labelAfter)));
+    QVERIFY(failures.isEmpty());
+}
+
+void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<bool>("silentBefore"); // the sound after the seek tells where it landed
+    QTest::newRow("VBR without header") << QString::fromStdString(BurstAtFifty.string()) << 50.0 << true;
+    QTest::newRow("24 h, near its end") << QString::fromStdString(Day.string()) << 86000.0 << false;
+}
+
+void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked() {
+    QFETCH(QString, path);
+    QFETCH(double, target);
+    QFETCH(bool, silentBefore);
+    test::SoundMonitor monitor;
+    QVERIFY2(monitor.Started(), "parec did not start");
+    Fixture f;
+    f.MediaPlayer1.SetFileName(path.toStdString());
+    f.MediaPlayer1.SetAutoStart(true);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
+
+    monitor.Arm();
+    QElapsedTimer sinceSeek;
+    sinceSeek.start();
+    f.MediaPlayer1.SeekTo(target);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > target + 0.3, Patience);
+    const qint64 runningAfter = sinceSeek.elapsed();
+    QVERIFY2(runningAfter <= 1000,
+             qPrintable(QStringLiteral("plays on %1 ms after the seek").arg(runningAfter)));
+    QVERIFY2(f.MediaPlayer1.PositionSeconds() < target + 1.5,
+             qPrintable(QString::number(f.MediaPlayer1.PositionSeconds())));
+    if (silentBefore) {
+        // The file is silent but from the target on: sound heard early or late landed elsewhere.
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.HeardAfter().has_value(), 3000);
+        QVERIFY2(*monitor.HeardAfter() <= 400,
+                 qPrintable(QStringLiteral("sound %1 ms after the seek").arg(*monitor.HeardAfter())));
+    }
+    QVERIFY(f.failures.isEmpty());
+}
+
 void MediaPlayerComponentTest::closeReportsClosed() {
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
@@ -365,7 +477,10 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed_data() {
     const QString notMp3 = QStringLiteral("no es un MP3 válido");
     const QString notAFile = QStringLiteral("No es un archivo normal");
     QTest::newRow("text named .mp3") << "text" << notMp3;
-    QTest::newRow("picture named .mp3") << "picture" << QStringLiteral("no contiene sonido");
+    // Where GStreamer's display sinks are installed and no display is at hand, building one
+    // for a picture crashes in the sink's own thread.
+    QTest::newRow("PNG named .mp3") << "picture" << QStringLiteral("no contiene sonido");
+    QTest::newRow("JPEG named .mp3") << "jpeg" << QStringLiteral("no contiene sonido");
     QTest::newRow("empty") << "empty" << notMp3;
     QTest::newRow("missing") << "missing" << QStringLiteral("no existe");
     QTest::newRow("dangling link") << "dangling" << QStringLiteral("no existe");
@@ -387,6 +502,8 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
         fs::copy_file(NotAudio, path);
     } else if (kind == "picture") {
         fs::copy_file(Picture, path);
+    } else if (kind == "jpeg") {
+        fs::copy_file(JpegPicture, path);
     } else if (kind == "empty") {
         QFile(path).open(QIODevice::WriteOnly);
     } else if (kind == "dangling") {
@@ -429,6 +546,23 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QCOMPARE(f.failures.size(), 1);
+}
+
+void MediaPlayerComponentTest::videoBesideTheSoundPlaysTheSoundOnly() {
+    Fixture f;
+    f.MediaPlayer1.SetFileName(VideoAndSound);
+    f.MediaPlayer1.SetAutoStart(false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QVERIFY2(qAbs(f.MediaPlayer1.DurationSeconds() - 4.0) < 0.2,
+             qPrintable(QString::number(f.MediaPlayer1.DurationSeconds())));
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
+    QCOMPARE(PlayingStream().percent, 100);
+    // Played to its end, it waits at the start as a sound file does.
+    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
+    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
+    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
+    QVERIFY(f.failures.isEmpty());
 }
 
 void MediaPlayerComponentTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
@@ -559,6 +693,35 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QVERIFY(failures.isEmpty());
 }
 
+void MediaPlayerComponentTest::failureBoxOffersOpenAgain_data() {
+    QTest::addColumn<QString>("path");
+    // Refused before the back end sees it, and given up by the back end.
+    QTest::newRow("missing") << QString::fromStdString((Fixtures / "gone.mp3").string());
+    QTest::newRow("text named .mp3") << QString::fromStdString(NotAudio.string());
+}
+
+void MediaPlayerComponentTest::failureBoxOffersOpenAgain() {
+    QFETCH(QString, path);
+    QStringList captionsWithBox;
+    test::PanelRig<playback::MediaPlayerComponent> f(
+        nullptr, [&](QWidget*, const QString&) { captionsWithBox << f.CmdOpen.text(); });
+    f.CurrentPath = path.toStdString();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(captionsWithBox.size(), attempt, Patience);
+        QCOMPARE(captionsWithBox.last(), QStringLiteral("Open"));
+        QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));
+        QCOMPARE(f.CmdOpen.accessibleName(), QStringLiteral("Abrir"));
+        QVERIFY(!f.PlayerOpen);
+    }
+    // The next click opens, as the caption says.
+    f.CurrentPath = ThreeSeconds;
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
+    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.lbTotalTime.text(), QStringLiteral("00:03"), Patience);
+    QVERIFY(f.PlayerOpen);
+}
+
 // Opens, plays, seeks and closes again and again while a 10 ms timer on the window's thread
 // measures how long the thread was kept from it.
 void MediaPlayerComponentTest::cyclesNeverHoldTheWindow() {
@@ -612,18 +775,6 @@ void MediaPlayerComponentTest::closeDuringPreroll() {
     QVERIFY(f.failures.isEmpty());
 }
 
-namespace {
-// How many of this process's descriptors have `file` open.
-int DescriptorsOf(const fs::path& file) {
-    int count = 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
-        count += fs::equivalent(fs::read_symlink(entry.path(), error), file, error) ? 1 : 0;
-    }
-    return count;
-}
-} // namespace
-
 // Destroyed while it plays, the component returns at once; the pipeline goes down on its own and
 // only then lets the file go.
 void MediaPlayerComponentTest::destroyWhilePlaying() {
@@ -634,13 +785,13 @@ void MediaPlayerComponentTest::destroyWhilePlaying() {
         f->MediaPlayer1.SetFileName(playing);
         QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(playback::OpenState::Open), Patience);
         QTRY_VERIFY_WITH_TIMEOUT(f->MediaPlayer1.PositionSeconds() > 0.2, Patience);
-        QVERIFY(DescriptorsOf(playing) > 0);
+        QVERIFY(test::DescriptorsOf(playing) > 0);
         QElapsedTimer clock;
         clock.start();
         f.reset();
         QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(DescriptorsOf(playing), 0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::DescriptorsOf(playing), 0, 2000);
     fs::remove(playing);
 }
 

@@ -1,16 +1,22 @@
 #include "playback/media_player_component.h"
 #include "playback/mpris_service.h"
 #include "tests/support/fake_player.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/trailer_bytes.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +35,8 @@ const QString Path = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString Root = QStringLiteral("org.mpris.MediaPlayer2");
 const QString Player = QStringLiteral("org.mpris.MediaPlayer2.Player");
 constexpr int Patience = 15000; // ms; the back end may be slow to start on a loaded machine
+// Started with it, the test program is a remote control that floods the player with calls.
+const QString FloodArgument = QStringLiteral("--flood-play-pause");
 
 } // namespace
 
@@ -102,11 +110,11 @@ template <typename Component> struct Remote {
     }
 };
 
-// The real player in a window on the bus. It plays through a sound server of its own, as on a
-// desktop; a file it cannot play is told in `failures` instead of in a box that would wait for a
-// click.
-struct RealRemote {
+// The real player and a client of its remote control. The player plays through a sound server, as
+// on a desktop; a file it cannot play is told here instead of in a box that would wait for a click.
+struct PlayingRemote {
     test::SoundServer sound;
+    test::SoundMonitor recorder; // keeps the null sink playing in real time, as a desktop's sink does
     QStringList failures;
     BusClient client;
     Remote<playback::MediaPlayerComponent> remote{[this](QWidget*, const QString& text) {
@@ -114,8 +122,13 @@ struct RealRemote {
     }};
 
     bool Ready() {
-        return sound.Ready() && remote.Show() && QTest::qWaitFor([this] { return client.Registered(Name); });
+        return sound.Ready() && recorder.Started() && remote.Show() &&
+               QTest::qWaitFor([this] { return client.Registered(Name); });
     }
+    QToolButton* PlayPause() const {
+        return remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));
+    }
+    QString Status() { return client.Get(Name, Player, QStringLiteral("PlaybackStatus")).toString(); }
 };
 
 class MprisTest : public QObject {
@@ -127,6 +140,7 @@ private slots:
     void metadataOfTheOpenFile();
     void sharesStateWithTheControls();
     void describesTheFileItPlays();
+    void playPauseFloodSettlesOnTheLast();
     void noSessionBus();
 
 private:
@@ -239,13 +253,15 @@ void MprisTest::metadataOfTheOpenFile() {
 // The real player: what the bus asks shows on its controls, and what the user does there shows
 // on the bus.
 void MprisTest::sharesStateWithTheControls() {
-    RealRemote real;
-    QVERIFY(real.Ready());
-    auto& [sound, failures, client, remote] = real;
+    PlayingRemote f;
+    QVERIFY(f.Ready());
+    const QStringList& failures = f.failures;
+    BusClient& client = f.client;
+    auto& remote = f.remote;
     QVERIFY(client.Watch(Name));
-    auto* playPause = remote.player->findChild<QToolButton*>(QStringLiteral("PlayPause"));
-    const auto status = [&] {
-        return client.Get(Name, Player, QStringLiteral("PlaybackStatus")).toString();
+    auto* playPause = f.PlayPause();
+    const auto status = [&f] {
+        return f.Status();
     };
 
     // Without a file nothing plays.
@@ -323,9 +339,11 @@ void MprisTest::sharesStateWithTheControls() {
 // place between the open and the moment it is reported open is not what the remote control shows.
 // The length is the frames' count.
 void MprisTest::describesTheFileItPlays() {
-    RealRemote real;
-    QVERIFY(real.Ready());
-    auto& [sound, failures, client, remote] = real;
+    PlayingRemote f;
+    QVERIFY(f.Ready());
+    const QStringList& failures = f.failures;
+    BusClient& client = f.client;
+    auto& remote = f.remote;
 
     const fs::path given = fs::path(dir_.path().toStdString()) / "cambiado.mp3";
     const fs::path moved = fs::path(dir_.path().toStdString()) / "movido.mp3";
@@ -333,6 +351,8 @@ void MprisTest::describesTheFileItPlays() {
     test::WriteBytes(given, vbr + test::Trailer("Canci\xf3n de prueba", "Artista", "\xc1lbum"));
     remote.player->SetFileName(given);
     remote.player->SetAutoStart(false);
+    // The file is opened off the window's thread: it is replaced once the player holds it.
+    QTRY_VERIFY_WITH_TIMEOUT(test::DescriptorsOf(given) > 0 || !failures.isEmpty(), Patience);
     fs::rename(given, moved);
     test::WriteBytes(given, test::ReadBytes(fs::path(MP3_FIXTURE_DIR) / "tone-3s.mp3") +
                                 test::Trailer("Otra", "Otro artista", "Otro"));
@@ -354,6 +374,61 @@ void MprisTest::describesTheFileItPlays() {
     remote.player->SetFileName({});
 }
 
+namespace {
+qint64 ResidentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+} // namespace
+
+// A remote control that sends a flood of toggles costs the player the last one only: it plays or
+// pauses as the last asked, at once, and keeps no memory of the others.
+void MprisTest::playPauseFloodSettlesOnTheLast() {
+    PlayingRemote f;
+    QVERIFY(f.Ready());
+    const QStringList& failures = f.failures;
+    auto& remote = f.remote;
+    auto* playPause = f.PlayPause();
+    const auto status = [&f] {
+        return f.Status();
+    };
+    remote.player->SetFileName(fs::path(MP3_FIXTURE_DIR) / "tone-2m05.6s.mp3");
+    remote.player->SetAutoStart(false);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Paused"), Patience);
+    // Played once, so that what playing itself takes is in the measure before the flood.
+    remote.player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(remote.player->PositionSeconds() > 0.3, Patience);
+    remote.player->Pause();
+    QTRY_COMPARE_WITH_TIMEOUT(playPause->toolTip(), QStringLiteral("Reproducir"), Patience);
+
+    // The calls come from another process, as from playerctl: what they cost a client stays there.
+    [[maybe_unused]] const qint64 before = ResidentBytes();
+    QProcess flood;
+    flood.start(QCoreApplication::applicationFilePath(),
+                {FloodArgument, QString::number(10001)}); // odd: the last one asks to play
+    QVERIFY(flood.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(flood.state(), QProcess::NotRunning, Patience);
+    QCOMPARE(flood.exitCode(), 0);
+    QElapsedTimer sinceSent;
+    sinceSent.start();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        status() == QStringLiteral("Playing") && playPause->toolTip() == QStringLiteral("Pausar"), Patience);
+    const qint64 settledAfter = sinceSent.elapsed();
+    QVERIFY2(settledAfter <= 1000,
+             qPrintable(QStringLiteral("settled %1 ms after the calls").arg(settledAfter)));
+    const double playingFrom = remote.player->PositionSeconds();
+    QTRY_VERIFY_WITH_TIMEOUT(remote.player->PositionSeconds() > playingFrom + 0.3, 3000);
+    QCOMPARE(status(), QStringLiteral("Playing"));
+#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer keeps freed memory in quarantine
+    const qint64 grown = ResidentBytes() - before;
+    QVERIFY2(grown <= 5 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes more resident").arg(grown)));
+#endif
+    QVERIFY(failures.isEmpty());
+}
+
 void MprisTest::noSessionBus() {
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
@@ -371,5 +446,29 @@ void MprisTest::noSessionBus() {
         qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
-QTEST_MAIN(MprisTest)
+// As a child of the test: sends `count` PlayPause calls to the player without waiting for replies,
+// then waits until the player has taken them all.
+int FloodPlayPause(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusMessage toggle =
+        QDBusMessage::createMethodCall(Name, Path, Player, QStringLiteral("PlayPause"));
+    const int count = QString::fromLocal8Bit(argv[2]).toInt();
+    for (int call = 0; call < count; ++call) {
+        if (!bus.send(toggle))
+            return 1;
+    }
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        Name, Path, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    return bus.call(ping, QDBus::Block, 60000).type() == QDBusMessage::ReplyMessage ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && QLatin1String(argv[1]) == FloodArgument)
+        return FloodPlayPause(argc, argv);
+    QApplication application(argc, argv);
+    MprisTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_mpris.moc"

@@ -1,6 +1,7 @@
 // What the user is told when GStreamer itself cannot play a good file: no sound output, no decoder.
 // GStreamer's registry is changed in this process, so these cases have a test program of their own.
 #include "playback/media_player_component.h"
+#include "tests/support/panel_wiring.h"
 #include "tests/support/sound_server.h"
 
 #include <QSignalSpy>
@@ -57,18 +58,26 @@ bool HasClass(GstElementFactory* factory, const char* a, const char* b) {
     return klass != nullptr && g_strrstr(klass, a) != nullptr && g_strrstr(klass, b) != nullptr;
 }
 
+// Abrir on the panel, as the window has it; the failure box's text, or what went wrong instead.
 QString OpenAndFail() {
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1(nullptr,
-                                                [&](QWidget*, const QString& text) { failures << text; });
-    QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
-    MediaPlayer1.SetFileName(ThreeSeconds);
-    MediaPlayer1.SetAutoStart(false);
+    QString captionWithBox;
+    test::PanelRig<playback::MediaPlayerComponent> f(nullptr, [&](QWidget*, const QString& text) {
+        failures << text;
+        captionWithBox = f.CmdOpen.text();
+    });
+    QSignalSpy states(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
+    f.CurrentPath = ThreeSeconds;
+    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return !failures.isEmpty(); }, Patience)) {
         return QStringLiteral("no failure reported");
     }
-    if (states.isEmpty() || states.last().at(1).toInt() != 0 || MediaPlayer1.DurationSeconds() != 0.0) {
+    if (states.isEmpty() || states.last().at(1).toInt() != 0 || f.MediaPlayer1.DurationSeconds() != 0.0 ||
+        f.PlayerOpen) {
         return QStringLiteral("not closed again");
+    }
+    if (captionWithBox != QStringLiteral("Open")) {
+        return QStringLiteral("the button reads ") + captionWithBox;
     }
     return failures.first();
 }

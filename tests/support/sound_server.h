@@ -6,10 +6,16 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace test {
 
@@ -56,6 +62,56 @@ private:
     QTemporaryDir home;
     QString socket;
     QProcess server;
+};
+
+// A recorder on the null sink's monitor, as a desktop's sink is listened to: while it records, the
+// null sink plays in real time instead of idling in two-second rounds. It tells when sound first
+// reached the sink after Arm.
+class SoundMonitor {
+public:
+    SoundMonitor() {
+        QObject::connect(&recorder, &QProcess::readyReadStandardOutput, &recorder, [this] { Take(); });
+        recorder.start(QStringLiteral("parec"),
+                       {QStringLiteral("--device=tests.monitor"), QStringLiteral("--raw"),
+                        QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                        QStringLiteral("--rate=8000"), QStringLiteral("--latency-msec=10")});
+    }
+    ~SoundMonitor() {
+        recorder.kill();
+        recorder.waitForFinished(3000);
+    }
+    SoundMonitor(const SoundMonitor&) = delete;
+    SoundMonitor& operator=(const SoundMonitor&) = delete;
+
+    bool Started() { return recorder.waitForStarted(5000); }
+    void Arm() {
+        heardAfter.reset();
+        sinceArmed.start();
+    }
+    // Milliseconds from Arm to the first sound recorded; empty until it comes.
+    std::optional<qint64> HeardAfter() const { return heardAfter; }
+
+private:
+    void Take() {
+        pending += recorder.readAllStandardOutput();
+        const qsizetype whole = pending.size() / 2 * 2;
+        if (sinceArmed.isValid() && !heardAfter) {
+            for (qsizetype at = 0; at < whole; at += 2) {
+                std::int16_t sample = 0;
+                std::memcpy(&sample, pending.constData() + at, sizeof sample);
+                if (std::abs(sample) > 1000) { // the fixtures' tones are at 30 % of full scale
+                    heardAfter = sinceArmed.elapsed();
+                    break;
+                }
+            }
+        }
+        pending.remove(0, whole);
+    }
+
+    QProcess recorder;
+    QByteArray pending;
+    QElapsedTimer sinceArmed;
+    std::optional<qint64> heardAfter;
 };
 
 } // namespace test

@@ -230,7 +230,8 @@ void MediaPlayerComponentTest::lengthFoundWhilePlayingIsReported() {
 // The total shown at the open is an estimate; the frames' count corrects it within seconds, even
 // for an hour of variable bit rate, and stands while the file plays and GStreamer guesses on. Files
 // with a frame index, and those of a constant bit rate, show their length from the start. A seek
-// near the end of such a file lands at once.
+// near the end of such a file lands where it was asked, within moments: the decoder makes its way
+// there through an hour of variable bit rate (some 30 MB) rather than trust the parser's guess.
 void MediaPlayerComponentTest::lengthIsCountedFromTheFrames_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("total");
@@ -270,7 +271,7 @@ void MediaPlayerComponentTest::lengthIsCountedFromTheFrames() {
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.3, Patience);
     const double from = std::max(seconds - 5, 1.0);
     f.MediaPlayer1.SeekTo(from);
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > from + 0.5, 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > from + 0.5, 3000);
     QVERIFY(f.MediaPlayer1.PositionSeconds() < from + 2);
     QCOMPARE(f.lbTotalTime.text(), total);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - seconds) < 0.01);

@@ -68,7 +68,7 @@ class frmMP3Player : public QMainWindow {
 
 public:
     explicit frmMP3Player(QWidget* parent = nullptr);
-    explicit frmMP3Player(ui::Seams seams, QWidget* parent = nullptr);
+    explicit frmMP3Player(ui::Seams handed, QWidget* parent = nullptr);
     ~frmMP3Player() override;
 
     ui::WindowState& State() { return state; }

@@ -67,11 +67,11 @@ std::error_code DirectoryList::Open(const std::filesystem::path& folder) {
     std::optional<FolderContents> read = ReadFolder(normal, error);
     if (!read)
         return error;
-    show(normal, std::move(*read));
+    Show(normal, std::move(*read));
     return {};
 }
 
-void DirectoryList::show(const std::filesystem::path& folder, FolderContents listing) {
+void DirectoryList::Show(const std::filesystem::path& folder, FolderContents listing) {
     const bool sameFolder = folder == path;
     // Reading the shown folder again keeps the folder the user had moved to and the scroll position.
     const std::filesystem::path keptCurrent = sameFolder && currentItem() ? ItemPath(currentItem()) : folder;
@@ -143,7 +143,7 @@ void DirectoryList::ReadAgain() {
         sinceRead.start();
         // Changes that leave the lists as they were (a file touched, a text file added) show nothing.
         if (*read != contents)
-            show(path, std::move(*read));
+            Show(path, std::move(*read));
         return;
     }
     // The shown folder went (removed, renamed, made unreadable): the nearest folder above it that

@@ -46,7 +46,7 @@ protected:
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
 private:
-    void show(const std::filesystem::path& folder, FolderContents contents);
+    void Show(const std::filesystem::path& folder, FolderContents listing);
     void OpenItem(QTreeWidgetItem* item);
     void FolderChangedOnDisk();
     void ReadAgain();

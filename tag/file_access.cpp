@@ -12,12 +12,12 @@ std::error_code LastError() noexcept {
     return {errno, std::system_category()};
 }
 
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     if (this != &other) {
         Close();
-        fd_ = std::exchange(other.fd_, -1);
+        fd = std::exchange(other.fd, -1);
     }
     return *this;
 }
@@ -27,8 +27,8 @@ FileDescriptor::~FileDescriptor() {
 }
 
 void FileDescriptor::Close() noexcept {
-    if (fd_ >= 0)
-        ::close(std::exchange(fd_, -1));
+    if (fd >= 0)
+        ::close(std::exchange(fd, -1));
 }
 
 FileDescriptor OpenRegular(const std::filesystem::path& path, int flags, std::error_code& error,

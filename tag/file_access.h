@@ -23,7 +23,7 @@ std::error_code LastError() noexcept;
 // Owns an open file descriptor and closes it with itself.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) noexcept : fd_(fd) {}
+    explicit FileDescriptor(int descriptor = -1) noexcept : fd(descriptor) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     FileDescriptor(FileDescriptor&& other) noexcept;
@@ -31,11 +31,11 @@ public:
     ~FileDescriptor();
 
     void Close() noexcept;
-    int get() const noexcept { return fd_; }
-    bool valid() const noexcept { return fd_ >= 0; }
+    int get() const noexcept { return fd; }
+    bool valid() const noexcept { return fd >= 0; }
 
 private:
-    int fd_;
+    int fd;
 };
 
 // Opens `path` with `flags` (O_RDONLY, O_RDWR...) and accepts only a regular file, described in

@@ -26,42 +26,42 @@ constexpr ChangedFields AllChanged{true, true, true, true, true, true};
 class LeaseSignal {
 public:
     LeaseSignal() noexcept {
-        ::sigemptyset(&sigio_);
-        ::sigaddset(&sigio_, SIGIO);
-        blocked_ = ::pthread_sigmask(SIG_BLOCK, &sigio_, &previous_) == 0;
+        ::sigemptyset(&sigio);
+        ::sigaddset(&sigio, SIGIO);
+        blocked = ::pthread_sigmask(SIG_BLOCK, &sigio, &previous) == 0;
         sigset_t pending;
-        if (blocked_ && ::sigpending(&pending) == 0)
-            alreadyPending_ = ::sigismember(&pending, SIGIO) == 1;
+        if (blocked && ::sigpending(&pending) == 0)
+            alreadyPending = ::sigismember(&pending, SIGIO) == 1;
     }
     LeaseSignal(const LeaseSignal&) = delete;
     LeaseSignal& operator=(const LeaseSignal&) = delete;
     ~LeaseSignal() {
-        if (!blocked_)
+        if (!blocked)
             return;
         TakeBack();
-        (void)::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        (void)::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
     // Whether a lease's signal on `fd` comes here, where it cannot end the program.
     bool DirectHere(int fd) noexcept {
         // Set before the lease: taking one sets the owner only when none is set, and to the process.
         const f_owner_ex thisThread{F_OWNER_TID, ::gettid()};
-        return blocked_ && ::fcntl(fd, F_SETOWN_EX, &thisThread) == 0;
+        return blocked && ::fcntl(fd, F_SETOWN_EX, &thisThread) == 0;
     }
     // Whether a lease's signal can be told from the program's own.
-    bool CanTell() const noexcept { return !alreadyPending_; }
+    bool CanTell() const noexcept { return !alreadyPending; }
     // Whether a lease of ours was broken: takes its signal, once the lease is given up.
     bool TakeBack() noexcept {
-        if (!blocked_ || alreadyPending_)
+        if (!blocked || alreadyPending)
             return false;
         const timespec now{};
-        return ::sigtimedwait(&sigio_, nullptr, &now) == SIGIO;
+        return ::sigtimedwait(&sigio, nullptr, &now) == SIGIO;
     }
 
 private:
-    sigset_t sigio_{};
-    sigset_t previous_{};
-    bool blocked_ = false;
-    bool alreadyPending_ = false;
+    sigset_t sigio{};
+    sigset_t previous{};
+    bool blocked = false;
+    bool alreadyPending = false;
 };
 
 // Whether some process has the file open for writing, asked through a read lease, which the system
@@ -88,30 +88,30 @@ Writers ProbeWriters(int fd) noexcept {
 // the lease only to the file's owner, and only while no one else has the file open.
 class WriteLease {
 public:
-    explicit WriteLease(int fd) noexcept : fd_(fd) {
-        if (!signal_.DirectHere(fd))
-            refusal_ = ENOLCK; // the signal could not be kept from ending the program
-        else if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
-            held_ = true;
+    explicit WriteLease(int descriptor) noexcept : fd(descriptor) {
+        if (!signal.DirectHere(descriptor))
+            refusal = ENOLCK; // the signal could not be kept from ending the program
+        else if (::fcntl(descriptor, F_SETLEASE, F_WRLCK) == 0)
+            held = true;
         else
-            refusal_ = errno;
+            refusal = errno;
     }
     WriteLease(const WriteLease&) = delete;
     WriteLease& operator=(const WriteLease&) = delete;
     ~WriteLease() {
-        if (held_)
-            (void)::fcntl(fd_, F_SETLEASE, F_UNLCK);
+        if (held)
+            (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
     }
-    bool held() const noexcept { return held_; }
+    bool Held() const noexcept { return held; }
     // Why the system refused the lease: EAGAIN, the file is open elsewhere; EACCES, not our file;
     // anything else, a file system without leases.
-    int refusal() const noexcept { return refusal_; }
+    int Refusal() const noexcept { return refusal; }
 
 private:
-    int fd_;
-    LeaseSignal signal_;
-    bool held_ = false;
-    int refusal_ = 0;
+    int fd;
+    LeaseSignal signal;
+    bool held = false;
+    int refusal = 0;
 };
 
 // Checked first, since passing RLIMIT_FSIZE raises SIGXFSZ, which ends a program that does not
@@ -305,9 +305,9 @@ std::error_code OpenForSave(const std::filesystem::path& path, const std::option
     if (expected && (!*expected || IdentityOf(path, opened) != **expected))
         return TrailerError::FileReplaced;
     lease.emplace(fd.get());
-    if (lease->held())
+    if (lease->Held())
         return {};
-    const int refusal = lease->refusal();
+    const int refusal = lease->Refusal();
     lease.reset();
     return CheckOtherWriters(path, fd, opened, refusal);
 }

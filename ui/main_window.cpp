@@ -61,14 +61,14 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QRect& geometry)
 
 frmMP3Player::frmMP3Player(QWidget* parent) : frmMP3Player(ui::Seams{}, parent) {}
 
-frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
+frmMP3Player::frmMP3Player(ui::Seams handed, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      seams_(std::move(seams)) {
-    if (!seams_.dialogs)
-        seams_.dialogs = std::make_unique<ui::MessageBoxDialogs>();
-    if (!seams_.endProgram)
-        seams_.endProgram = [] {
+      seams(std::move(handed)) {
+    if (!seams.dialogs)
+        seams.dialogs = std::make_unique<ui::MessageBoxDialogs>();
+    if (!seams.endProgram)
+        seams.endProgram = [] {
             QCoreApplication::exit(0);
         };
 
@@ -93,7 +93,7 @@ frmMP3Player::frmMP3Player(ui::Seams seams, QWidget* parent)
 
 frmMP3Player::~frmMP3Player() {
     // A save runs to its end, so that the file is never left half written; a read is not waited for.
-    save_.waitForFinished();
+    save.waitForFinished();
 }
 
 void frmMP3Player::BuildControls() {
@@ -109,7 +109,7 @@ void frmMP3Player::BuildControls() {
     Label9->setFont(ui::NamedBoldFont(QStringLiteral("Comic Sans MS"), 15.75));
     ui::ShrinkFontToFit(Label9);
     Drive1 = Positioned(new ui::DriveList(Frame1), "Drive1", TwipsRect(120, 360, 2655, 315));
-    Drive1->setPlaces(ui::SystemPlaces());
+    Drive1->SetPlaces(ui::SystemPlaces());
     ui::IgnoreModifiedLetters(Drive1);
     ui::TakeWheelOnlyWithFocus(Drive1);
     Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
@@ -176,10 +176,10 @@ void frmMP3Player::BuildControls() {
 
 playback::PlayerComponent* frmMP3Player::CreateMediaPlayer1(QWidget* frame) {
     const auto reportFailure = [this](QWidget* parent, const QString& text) {
-        seams_.dialogs->ShowCritical(parent, playback::FailureTitle(), text);
+        seams.dialogs->ShowCritical(parent, playback::FailureTitle(), text);
     };
-    playback::PlayerComponent* component = seams_.makeMediaPlayer1
-                                               ? seams_.makeMediaPlayer1(frame)
+    playback::PlayerComponent* component = seams.makeMediaPlayer1
+                                               ? seams.makeMediaPlayer1(frame)
                                                : new playback::MediaPlayerComponent(frame, reportFailure);
     return Positioned(component, "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
 }
@@ -201,25 +201,25 @@ void frmMP3Player::SetTabOrder() {
 void frmMP3Player::ConnectHandlers() {
     connect(MnuAcercade, &QAction::triggered, this, &frmMP3Player::MnuAcercade_Click);
     connect(MnuSalir, &QAction::triggered, this, &frmMP3Player::MnuSalir_Click);
-    connect(Drive1, &ui::DriveList::driveChanged, this, &frmMP3Player::Drive1_Change);
-    connect(Dir1, &ui::DirectoryList::listed, this, &frmMP3Player::Dir1_Change);
-    connect(Dir1, &ui::DirectoryList::openFailed, this, &frmMP3Player::Dir1_OpenFailed);
-    connect(File1, &ui::FileList::fileClicked, this, &frmMP3Player::File1_Click);
+    connect(Drive1, &ui::DriveList::DriveChanged, this, &frmMP3Player::Drive1_Change);
+    connect(Dir1, &ui::DirectoryList::Listed, this, &frmMP3Player::Dir1_Change);
+    connect(Dir1, &ui::DirectoryList::OpenFailed, this, &frmMP3Player::Dir1_OpenFailed);
+    connect(File1, &ui::FileList::FileClicked, this, &frmMP3Player::File1_Click);
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
-    tagHints_ = new ui::TagFieldHints(
+    tagHints = new ui::TagFieldHints(
         {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode, Combo1}, this);
     // CmdOpen, Timer1 and the component's open-state notification are answered by the playback panel.
-    playbackPanel_ = new playback::PlaybackPanel(
+    playbackPanel = new playback::PlaybackPanel(
         *MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
-        {state_.CurrentPath, state_.PlayerOpen, state_.Minutes, state_.Seconds}, this);
+        {state.CurrentPath, state.PlayerOpen, state.Minutes, state.Seconds}, this);
     // Media keys and the desktop's sound menu reach the player through its remote control.
-    mpris_ = new playback::MprisService(*MediaPlayer1, *this, this);
-    mpris_->Serve({[this](const QString& uri) { return OpenRemoteUri(uri); },
-                   [this] { return !state_.CurrentPath.empty(); },
-                   [this] {
-                       playbackPanel_->OpenAndPlayCurrentPath();
-                   }});
-    connect(File1, &ui::FileList::fileClicked, mpris_, &playback::MprisService::ChosenFileChanged);
+    mpris = new playback::MprisService(*MediaPlayer1, *this, this);
+    mpris->Serve({[this](const QString& uri) { return OpenRemoteUri(uri); },
+                  [this] { return !state.CurrentPath.empty(); },
+                  [this] {
+                      playbackPanel->OpenAndPlayCurrentPath();
+                  }});
+    connect(File1, &ui::FileList::FileClicked, mpris, &playback::MprisService::ChosenFileChanged);
 }
 
 void frmMP3Player::PlaceAtScreenCentre() {

@@ -68,11 +68,11 @@ class frmMP3Player : public QMainWindow {
 
 public:
     explicit frmMP3Player(QWidget* parent = nullptr);
-    explicit frmMP3Player(ui::Seams seams, QWidget* parent = nullptr);
+    explicit frmMP3Player(ui::Seams handed, QWidget* parent = nullptr);
     ~frmMP3Player() override;
 
-    ui::WindowState& State() { return state_; }
-    const ui::WindowState& State() const { return state_; }
+    ui::WindowState& State() { return state; }
+    const ui::WindowState& State() const { return state; }
 
     // What becomes of an MP3 file handed to the window: only shown, or shown and then played.
     enum class HandedPath { Show, Play };
@@ -84,7 +84,7 @@ public:
 
     // Whether the chosen file is still being read or a save still runs, each off the window's
     // thread (tests wait for it to turn false).
-    bool DiskBusy() const { return reading_ || saving_; }
+    bool DiskBusy() const { return reading || saving; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -131,8 +131,8 @@ private:
     // After a new listing of the folder: whether it still lists the chosen file, told on Label8.
     void CheckChosenStillListed();
 
-    ui::Seams seams_;
-    ui::WindowState state_;
+    ui::Seams seams;
+    ui::WindowState state;
 
     ui::DriveList* Drive1 = nullptr;
     ui::DirectoryList* Dir1 = nullptr;
@@ -142,8 +142,8 @@ private:
     QLabel* lbElapsedTime = nullptr;
     playback::PlayerComponent* MediaPlayer1 = nullptr;
     QTimer* Timer1 = nullptr;
-    playback::PlaybackPanel* playbackPanel_ = nullptr;
-    playback::MprisService* mpris_ = nullptr;
+    playback::PlaybackPanel* playbackPanel = nullptr;
+    playback::MprisService* mpris = nullptr;
 
     QLabel* Label8 = nullptr;
     QLineEdit* txtTitle = nullptr;
@@ -154,14 +154,14 @@ private:
     QLineEdit* txtGenreCode = nullptr;
     QComboBox* Combo1 = nullptr;
     QPushButton* CmdWriteTag = nullptr;
-    ui::TagFieldHints* tagHints_ = nullptr; // what a save will do, shown on the panel's boxes
+    ui::TagFieldHints* tagHints = nullptr; // what a save will do, shown on the panel's boxes
     // The file whose tag the panel shows, as it was when chosen: a save goes into that file only.
-    std::optional<ui::ChosenFile> chosen_;
-    bool chosenLost_ = false;      // its folder's list no longer holds it
-    std::uint64_t readTicket_ = 0; // the last click's read: an earlier one's result is dropped
-    bool reading_ = false;
-    bool saving_ = false;
-    QFuture<void> save_; // quitting waits for it: a save is never cut short
+    std::optional<ui::ChosenFile> chosen;
+    bool chosenLost = false;      // its folder's list no longer holds it
+    std::uint64_t readTicket = 0; // the last click's read: an earlier one's result is dropped
+    bool reading = false;
+    bool saving = false;
+    QFuture<void> save; // quitting waits for it: a save is never cut short
 
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;

@@ -10,21 +10,21 @@
 
 void frmMP3Player::Drive1_Change() {
     // The place's last folder may have gone since; its top folder is then the way in.
-    if (Dir1->setNativePath(Drive1->currentFolder()) || Dir1->setNativePath(Drive1->currentTop()))
+    if (Dir1->SetNativePath(Drive1->CurrentFolder()) || Dir1->SetNativePath(Drive1->CurrentTop()))
         return;
-    seams_.dialogs->ShowCritical(this, QStringLiteral("No hay disco en la unidad"),
-                                 QStringLiteral("El dispositivo aún no está preparado."));
+    seams.dialogs->ShowCritical(this, QStringLiteral("No hay disco en la unidad"),
+                                QStringLiteral("El dispositivo aún no está preparado."));
 }
 
 void frmMP3Player::Dir1_Change() {
     // The file list takes its files from the directory list's own read of the folder.
-    File1->setFolder(Dir1->nativePath(), Dir1->mp3Files());
-    Drive1->rememberFolder(Dir1->nativePath());
+    File1->SetFolder(Dir1->NativePath(), Dir1->Mp3Files());
+    Drive1->RememberFolder(Dir1->NativePath());
     CheckChosenStillListed();
 }
 
 void frmMP3Player::Dir1_OpenFailed(const std::filesystem::path& folder, std::error_code error) {
-    seams_.dialogs->ShowCritical(
+    seams.dialogs->ShowCritical(
         this, QStringLiteral("Carpeta no disponible"),
         QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
             .arg(text::Isolated(text::DisplayText(folder)), ui::FolderFailureReason(error)));

@@ -57,7 +57,7 @@ void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
         return;
     }
     if (isFile && how == HandedPath::Play)
-        playbackPanel_->OpenAndPlayCurrentPath();
+        playbackPanel->OpenAndPlayCurrentPath();
 }
 
 std::optional<QString> frmMP3Player::OpenRemoteUri(const QString& uri) {
@@ -77,9 +77,9 @@ std::optional<QString> frmMP3Player::OpenRemoteUri(const QString& uri) {
 }
 
 bool frmMP3Player::MayDiscardTagEdits(const fs::path& next) {
-    if (!tagHints_->HasChanges())
+    if (!tagHints->HasChanges())
         return true;
-    return seams_.dialogs->AskYesNo(
+    return seams.dialogs->AskYesNo(
         this, QStringLiteral("Cambios sin guardar"),
         QStringLiteral(
             "Los cambios de la etiqueta no se han guardado. ¿Desea descartarlos para mostrar «%1»?")
@@ -128,8 +128,8 @@ std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {
     // the place remembers it), then a click on the file. The place's own last folder is skipped.
     // Nothing moves unless the folder opens: the browser then stays where it was.
     const int place = Drive1->currentIndex();
-    Drive1->choosePlaceHolding(folder);
-    if (const std::error_code unlisted = Dir1->open(folder)) {
+    Drive1->ChoosePlaceHolding(folder);
+    if (const std::error_code unlisted = Dir1->Open(folder)) {
         const QSignalBlocker blocker(Drive1);
         Drive1->setCurrentIndex(place);
         const QString reason = ui::FolderFailureReason(unlisted);
@@ -137,13 +137,13 @@ std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {
     }
     if (isFolder)
         return std::nullopt;
-    if (!File1->selectFile(path.filename())) {
+    if (!File1->SelectFile(path.filename())) {
         return ui::IsHidden(path.filename().native())
                    ? QStringLiteral("es un archivo oculto y la lista de archivos no lo muestra")
                    : QStringLiteral("la lista de archivos de su carpeta no lo muestra");
     }
     File1_Click();
-    mpris_->ChosenFileChanged();
+    mpris->ChosenFileChanged();
     return std::nullopt;
 }
 
@@ -154,7 +154,7 @@ void frmMP3Player::ShowPathFailureLater(const QString& shownPath, const QString&
         this,
         [this,
          text = QStringLiteral("No se puede mostrar «%1»: %2.").arg(text::Isolated(shownPath), reason)] {
-            seams_.dialogs->ShowCritical(this, QStringLiteral("Ruta no disponible"), text);
+            seams.dialogs->ShowCritical(this, QStringLiteral("Ruta no disponible"), text);
         },
         Qt::QueuedConnection);
 }

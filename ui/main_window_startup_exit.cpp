@@ -12,10 +12,10 @@
 void frmMP3Player::Form_Load() {
     // The home folder stands in for the start-up drive and its top folder.
     Drive1->setCurrentIndex(0);
-    Dir1->setNativePath(Drive1->currentTop());
+    Dir1->SetNativePath(Drive1->CurrentTop());
 
     for (const std::u16string_view name : tag::BuiltInGenreNames())
-        state_.GenreNames.append(QString::fromStdU16String(std::u16string(name)));
+        state.GenreNames.append(QString::fromStdU16String(std::u16string(name)));
     // In the order a sorted list control keeps them.
     for (const std::u16string& name : tag::SortedGenreNames(tag::BuiltInGenreNames()))
         Combo1->addItem(QString::fromStdU16String(name));
@@ -23,8 +23,8 @@ void frmMP3Player::Form_Load() {
 }
 
 bool frmMP3Player::Form_Unload() {
-    return seams_.dialogs->AskYesNo(this, QStringLiteral("Salir"),
-                                    QStringLiteral("¿Está seguro de finalizar el reproductor de MP3.?"));
+    return seams.dialogs->AskYesNo(this, QStringLiteral("Salir"),
+                                   QStringLiteral("¿Está seguro de finalizar el reproductor de MP3.?"));
 }
 
 void frmMP3Player::closeEvent(QCloseEvent* event) {
@@ -33,11 +33,11 @@ void frmMP3Player::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    seams_.endProgram();
+    seams.endProgram();
 }
 
 void frmMP3Player::MnuAcercade_Click() {
-    seams_.dialogs->ShowAbout(this);
+    seams.dialogs->ShowAbout(this);
 }
 
 void frmMP3Player::MnuSalir_Click() {

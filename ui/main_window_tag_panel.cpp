@@ -58,43 +58,43 @@ void frmMP3Player::ClearTagFields() {
 
 void frmMP3Player::File1_Click() {
     ClearTagFields();
-    state_.CurrentPath = ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
-    chosen_.reset();
-    chosenLost_ = false;
-    tagHints_->MatchFile(std::nullopt);
-    const std::uint64_t ticket = ++readTicket_;
+    state.CurrentPath = ui::ComposeSelectedPath(Dir1->NativePath(), File1->NativeFileName());
+    chosen.reset();
+    chosenLost = false;
+    tagHints->MatchFile(std::nullopt);
+    const std::uint64_t ticket = ++readTicket;
     auto read = ui::RunOffThread(
-        this, DiskPatience, [path = state_.CurrentPath] { return ui::ReadChosenFile(path); },
+        this, DiskPatience, [path = state.CurrentPath] { return ui::ReadChosenFile(path); },
         [this, ticket](ui::ChosenFile file) {
-            if (ticket != readTicket_)
+            if (ticket != readTicket)
                 return; // the user chose another file meanwhile
-            reading_ = false;
+            reading = false;
             ShowChosenFile(std::move(file));
         });
     if (read.result) {
-        reading_ = false;
+        reading = false;
         ShowChosenFile(std::move(*read.result));
         return;
     }
-    reading_ = true;
+    reading = true;
     HoldDiskButtons();
     ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
                QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
                               "se pueda leer.")
-                   .arg(text::Isolated(text::DisplayText(state_.CurrentPath.filename()))));
+                   .arg(text::Isolated(text::DisplayText(state.CurrentPath.filename()))));
 }
 
 void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
-    chosen_ = std::move(file);
+    chosen = std::move(file);
     HoldDiskButtons();
-    const std::optional<tag::TagRecord>& record = chosen_->trailer;
+    const std::optional<tag::TagRecord>& record = chosen->trailer;
     // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
-    const QString notice = ui::Id3v2Notice(chosen_->id3v2);
+    const QString notice = ui::Id3v2Notice(chosen->id3v2);
     ShowStatus(Label8, record ? QString() : QStringLiteral("No tag"), notice);
-    if (chosen_->path.parent_path() == File1->nativePath())
-        File1->setFileHint(chosen_->path.filename(), notice);
+    if (chosen->path.parent_path() == File1->NativePath())
+        File1->SetFileHint(chosen->path.filename(), notice);
     if (!record) {
-        tagHints_->MatchFile(record);
+        tagHints->MatchFile(record);
         return;
     }
     txtTitle->setText(FieldText(record->Title));
@@ -114,25 +114,25 @@ void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
     // setText leaves the cursor at the end: a field longer than its box would show only its end.
     for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode})
         box->setCursorPosition(0);
-    tagHints_->MatchFile(record);
+    tagHints->MatchFile(record);
 }
 
 void frmMP3Player::CmdWriteTag_Click() {
-    if (saving_ || reading_)
+    if (saving || reading)
         return; // held: a click that reached the button before it was disabled
-    if (state_.PlayerOpen) {
-        seams_.dialogs->ShowCritical(this, SaveFailureTitle(),
-                                     QStringLiteral("No puedes guardar en un archivo ya abierto."));
+    if (state.PlayerOpen) {
+        seams.dialogs->ShowCritical(this, SaveFailureTitle(),
+                                    QStringLiteral("No puedes guardar en un archivo ya abierto."));
         return;
     }
-    const bool selected = !File1->nativeFileName().empty();
+    const bool selected = !File1->NativeFileName().empty();
     // A chosen file the list lost (deleted or renamed) is still the one the save is meant for.
-    const bool lost = !selected && chosen_ && chosenLost_;
-    state_.CurrentPath =
-        lost ? chosen_->path : ui::ComposeSelectedPath(Dir1->nativePath(), File1->nativeFileName());
+    const bool lost = !selected && chosen && chosenLost;
+    state.CurrentPath =
+        lost ? chosen->path : ui::ComposeSelectedPath(Dir1->NativePath(), File1->NativeFileName());
     // With no file selected the composed path names the folder itself.
     if (!selected && !lost) {
-        ShowSaveFailure(state_.CurrentPath, QStringLiteral("no hay ningún archivo seleccionado"));
+        ShowSaveFailure(state.CurrentPath, QStringLiteral("no hay ningún archivo seleccionado"));
         return;
     }
     tag::TagRecord record;
@@ -145,29 +145,29 @@ void frmMP3Player::CmdWriteTag_Click() {
     record.Genre = tag::GenreCodeFor(Combo1->currentIndex());
     // Only what the user changed is written: every other field keeps its bytes, and the genre byte
     // (even one the list cannot show, 35 to 255) stays until the user picks a genre.
-    tag::TrailerEdit edit{std::nullopt, tagHints_->Changed()};
-    if (chosen_ && chosen_->path == state_.CurrentPath)
-        edit.file = chosen_->identity;
+    tag::TrailerEdit edit{std::nullopt, tagHints->Changed()};
+    if (chosen && chosen->path == state.CurrentPath)
+        edit.file = chosen->identity;
 
     // The file's trailer is read back after the save for what it kept (a track number).
     struct Saved {
         tag::SaveResult result;
         std::optional<tag::TagRecord> readBack;
     };
-    auto save = [path = state_.CurrentPath, record, edit] {
+    auto write = [path = state.CurrentPath, record, edit] {
         Saved saved{tag::WriteTrailer(path, record, edit), std::nullopt};
         if (!saved.result.error || saved.result.left == tag::LeftInFile::NewTrailer)
             saved.readBack = ui::ReadChosenFile(path).trailer;
         return saved;
     };
-    saving_ = true;
-    auto run = ui::RunOffThread(this, DiskPatience, std::move(save),
-                                [this, path = state_.CurrentPath](const Saved& saved) {
+    saving = true;
+    auto run = ui::RunOffThread(this, DiskPatience, std::move(write),
+                                [this, path = state.CurrentPath](const Saved& saved) {
                                     CmdWriteTag_Saved(path, saved.result, saved.readBack);
                                 });
-    save_ = QFuture<void>(run.running);
+    save = QFuture<void>(run.running);
     if (run.result) {
-        CmdWriteTag_Saved(state_.CurrentPath, run.result->result, run.result->readBack);
+        CmdWriteTag_Saved(state.CurrentPath, run.result->result, run.result->readBack);
         return;
     }
     HoldDiskButtons();
@@ -175,10 +175,10 @@ void frmMP3Player::CmdWriteTag_Click() {
 
 void frmMP3Player::CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
                                      const std::optional<tag::TagRecord>& readBack) {
-    saving_ = false;
+    saving = false;
     HoldDiskButtons();
     // The panel may show another file by now: only the saved one's boxes are matched to it.
-    const bool shown = chosen_ && chosen_->path == path && !reading_;
+    const bool shown = chosen && chosen->path == path && !reading;
     if (saved.error) {
         ShowSaveFailure(path, ui::SaveFailureReason(saved.error), ui::SaveFailureFollowUp(saved, path));
         // The boxes agree with the file only when it kept the new trailer.
@@ -187,14 +187,14 @@ void frmMP3Player::CmdWriteTag_Saved(const std::filesystem::path& path, const ta
     }
     if (!shown)
         return;
-    chosen_->trailer = readBack;
-    tagHints_->MatchFile(readBack);
+    chosen->trailer = readBack;
+    tagHints->MatchFile(readBack);
 }
 
 void frmMP3Player::HoldDiskButtons() {
-    CmdWriteTag->setEnabled(!reading_ && !saving_);
+    CmdWriteTag->setEnabled(!reading && !saving);
     // The player opens no file while it is being written.
-    CmdOpen->setEnabled(!saving_);
+    CmdOpen->setEnabled(!saving);
 }
 
 void frmMP3Player::ShowSaveFailure(const std::filesystem::path& path, const QString& reason,
@@ -203,22 +203,22 @@ void frmMP3Player::ShowSaveFailure(const std::filesystem::path& path, const QStr
                           .arg(text::Isolated(text::DisplayText(path)), reason);
     if (!more.isEmpty())
         message += QLatin1Char(' ') + more;
-    seams_.dialogs->ShowCritical(this, SaveFailureTitle(), message);
+    seams.dialogs->ShowCritical(this, SaveFailureTitle(), message);
 }
 
 void frmMP3Player::CheckChosenStillListed() {
-    if (!chosen_ || chosen_->path.parent_path() != Dir1->nativePath())
+    if (!chosen || chosen->path.parent_path() != Dir1->NativePath())
         return;
-    const std::vector<ui::ListedName>& listed = Dir1->mp3Files();
+    const std::vector<ui::ListedName>& listed = Dir1->Mp3Files();
     const bool lost = std::none_of(listed.begin(), listed.end(), [&](const ui::ListedName& entry) {
-        return entry.name == chosen_->path.filename();
+        return entry.name == chosen->path.filename();
     });
-    if (lost == chosenLost_)
+    if (lost == chosenLost)
         return;
-    chosenLost_ = lost;
+    chosenLost = lost;
     if (!lost) {
-        ShowStatus(Label8, chosen_->trailer ? QString() : QStringLiteral("No tag"),
-                   ui::Id3v2Notice(chosen_->id3v2));
+        ShowStatus(Label8, chosen->trailer ? QString() : QStringLiteral("No tag"),
+                   ui::Id3v2Notice(chosen->id3v2));
         return;
     }
     // The boxes keep what the user may have typed; a save then says the file is gone.
@@ -226,6 +226,6 @@ void frmMP3Player::CheckChosenStillListed() {
         QStringLiteral("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el nombre. Los "
                        "cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no la escribirá en "
                        "ningún otro archivo.")
-            .arg(text::Isolated(text::DisplayText(chosen_->path.filename())));
+            .arg(text::Isolated(text::DisplayText(chosen->path.filename())));
     ShowStatus(Label8, QStringLiteral("El archivo ya no está"), notice);
 }

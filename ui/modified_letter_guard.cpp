@@ -9,8 +9,8 @@ namespace {
 
 class ModifiedLetterGuard final : public QObject {
 public:
-    ModifiedLetterGuard(QWidget* control, Qt::KeyboardModifiers ignoredWith)
-        : QObject(control), ignoredWith_(ignoredWith) {
+    ModifiedLetterGuard(QWidget* control, Qt::KeyboardModifiers modifiers)
+        : QObject(control), ignoredWith(modifiers) {
         control->installEventFilter(this);
     }
 
@@ -20,7 +20,7 @@ protected:
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         // Character keys come before Qt::Key_Escape; arrows and Alt+Down (a list's popup) pass.
-        if ((key->modifiers() & ignoredWith_) && key->key() < Qt::Key_Escape) {
+        if ((key->modifiers() & ignoredWith) && key->key() < Qt::Key_Escape) {
             key->ignore();
             return true; // an ignored key goes on to the control's containers
         }
@@ -28,7 +28,7 @@ protected:
     }
 
 private:
-    Qt::KeyboardModifiers ignoredWith_;
+    Qt::KeyboardModifiers ignoredWith;
 };
 
 } // namespace

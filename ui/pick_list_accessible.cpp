@@ -18,7 +18,7 @@ public:
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value)
-            return list()->currentText();
+            return List()->currentText();
         if (kind == QAccessible::Accelerator)
             return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
         return QAccessibleWidget::text(kind);
@@ -26,10 +26,10 @@ public:
 
     int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+        return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return child && child->object() == list()->view() ? 0 : -1;
+        return child && child->object() == List()->view() ? 0 : -1;
     }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
@@ -37,15 +37,15 @@ public:
     void doAction(const QString& action) override {
         if (action != showMenuAction() && action != pressAction())
             return;
-        if (list()->view()->isVisible())
-            list()->hidePopup();
+        if (List()->view()->isVisible())
+            List()->hidePopup();
         else
-            list()->showPopup();
+            List()->showPopup();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
+    QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
 };
 
 QAccessibleInterface* PickListFactory(const QString& className, QObject* object) {

@@ -8,11 +8,13 @@ namespace {
 
 class WheelFocusGuard final : public QObject {
 public:
-    explicit WheelFocusGuard(QComboBox* list) : QObject(list), list_(list) { list->installEventFilter(this); }
+    explicit WheelFocusGuard(QComboBox* combo) : QObject(combo), list(combo) {
+        combo->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == list_ && event->type() == QEvent::Wheel && !list_->hasFocus()) {
+        if (watched == list && event->type() == QEvent::Wheel && !list->hasFocus()) {
             event->ignore();
             return true; // an ignored wheel goes on to the list's containers
         }
@@ -20,7 +22,7 @@ protected:
     }
 
 private:
-    QComboBox* list_;
+    QComboBox* list;
 };
 
 } // namespace

@@ -31,30 +31,30 @@ class Library {
 public:
     Library() {
         char pattern[] = "/tmp/bench-trailer-XXXXXX";
-        root_ = ::mkdtemp(pattern);
+        root = ::mkdtemp(pattern);
         const std::string audio(8192, '\x55');
         tag::TagRecord record{u"TAG", u"Título", u"Artista", u"Álbum", u"2001", u"Comentario", 3};
         for (int i = 0; i < FileCount; ++i) {
-            fs::path path = root_ / ("song-" + std::to_string(i) + ".mp3");
+            fs::path path = root / ("song-" + std::to_string(i) + ".mp3");
             std::ofstream(path, std::ios::binary).write(audio.data(), audio.size());
             tag::WriteTrailer(path, record);
-            paths_.push_back(std::move(path));
+            paths.push_back(std::move(path));
         }
         Flush();
     }
-    ~Library() { fs::remove_all(root_); }
-    const fs::path& operator[](std::size_t i) const { return paths_[i % paths_.size()]; }
+    ~Library() { fs::remove_all(root); }
+    const fs::path& operator[](std::size_t i) const { return paths[i % paths.size()]; }
 
     // Nothing dirty is left for the next run to pay for.
     void Flush() const {
-        const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::syncfs(fd);
         ::close(fd);
     }
 
 private:
-    fs::path root_;
-    std::vector<fs::path> paths_;
+    fs::path root;
+    std::vector<fs::path> paths;
 };
 
 const Library& Files() {

@@ -61,10 +61,10 @@ void BM_Dir1ChangeFillsFile1(benchmark::State& state) {
     auto* file1 = window.findChild<ui::FileList*>(QStringLiteral("File1"));
     for (auto _ : state) {
         state.PauseTiming();
-        dir1->setNativePath(SharedFolders().empty);
+        dir1->SetNativePath(SharedFolders().empty);
         QApplication::processEvents();
         state.ResumeTiming();
-        dir1->setNativePath(SharedFolders().songs);
+        dir1->SetNativePath(SharedFolders().songs);
         QApplication::processEvents(); // the list is laid out and painted
         benchmark::DoNotOptimize(file1->model()->rowCount());
     }
@@ -125,7 +125,7 @@ void BM_BurstOfNewFiles(benchmark::State& state) {
     auto* dir1 = window.findChild<ui::DirectoryList*>(QStringLiteral("Dir1"));
     auto* file1 = window.findChild<ui::FileList*>(QStringLiteral("File1"));
     int reads = 0;
-    QObject::connect(dir1, &ui::DirectoryList::listed, [&reads] { ++reads; });
+    QObject::connect(dir1, &ui::DirectoryList::Listed, [&reads] { ++reads; });
     for (auto _ : state) {
         QTemporaryDir root;
         const std::filesystem::path folder = root.filePath(QStringLiteral("Recibe")).toStdString();
@@ -134,7 +134,7 @@ void BM_BurstOfNewFiles(benchmark::State& state) {
         std::filesystem::create_directories(other);
         for (int n = 0; n < state.range(1); ++n)
             std::ofstream(folder / ("Pista " + std::to_string(n) + ".mp3"));
-        dir1->setNativePath(shown ? folder : other);
+        dir1->SetNativePath(shown ? folder : other);
         QApplication::processEvents();
         reads = 0;
         const double before = ProcessCpuSeconds();

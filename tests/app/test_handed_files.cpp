@@ -30,15 +30,15 @@ struct Running {
         return player = new test::FakePlayer(frame);
     }};
 
-    fs::path folder() const { return h.find<ui::DirectoryList>("Dir1")->nativePath(); }
-    QString file() const { return h.find<ui::FileList>("File1")->fileName(); }
-    bool played(const fs::path& path) const {
+    fs::path Folder() const { return h.Find<ui::DirectoryList>("Dir1")->NativePath(); }
+    QString File() const { return h.Find<ui::FileList>("File1")->FileName(); }
+    bool Played(const fs::path& path) const {
         const auto& calls = player->calls;
         const auto autoStart = std::find(calls.begin(), calls.end(), "SetAutoStart:true");
         return autoStart != calls.end() &&
                std::find(autoStart, calls.end(), "SetFileName:" + path.string()) != calls.end();
     }
-    bool opened() const {
+    bool Opened() const {
         return std::any_of(player->calls.begin(), player->calls.end(),
                            [](const std::string& call) { return call.starts_with("SetFileName:/"); });
     }
@@ -103,23 +103,23 @@ private:
     QDBusMessage CallApplication(const QString& method, const QVariantList& arguments);
     QString MprisName();
 
-    QTemporaryDir dir_;
-    fs::path music_, song_, other_;
-    SessionInstance instance_;
+    QTemporaryDir dir;
+    fs::path music, song, other;
+    SessionInstance instance;
 };
 
 void HandedFilesTest::initTestCase() {
-    QVERIFY(dir_.isValid());
-    qputenv("HOME", QFile::encodeName(dir_.path()));
-    music_ = fs::path(dir_.path().toStdString()) / "Música";
-    fs::create_directories(music_ / "Rock");
-    song_ = music_ / "Rock" / "canción.mp3";
-    other_ = music_ / "otra.mp3";
-    test::WriteBytes(song_, std::string(500, 'U') + test::Trailer("Una cancion"));
-    test::WriteBytes(other_, std::string(500, 'U') + test::Trailer("Otra"));
-    test::WriteBytes(music_ / "foto.png", "\x89PNG");
+    QVERIFY(dir.isValid());
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    music = fs::path(dir.path().toStdString()) / "Música";
+    fs::create_directories(music / "Rock");
+    song = music / "Rock" / "canción.mp3";
+    other = music / "otra.mp3";
+    test::WriteBytes(song, std::string(500, 'U') + test::Trailer("Una cancion"));
+    test::WriteBytes(other, std::string(500, 'U') + test::Trailer("Otra"));
+    test::WriteBytes(music / "foto.png", "\x89PNG");
     // This process is the running copy for the whole test.
-    QCOMPARE(instance_.Claim({}), SessionInstance::Start::First);
+    QCOMPARE(instance.Claim({}), SessionInstance::Start::First);
 }
 
 QDBusMessage HandedFilesTest::CallApplication(const QString& method, const QVariantList& arguments) {
@@ -166,7 +166,7 @@ void HandedFilesTest::secondStartHandsOver() {
     QFETCH(QString, folder);
     QFETCH(QString, file);
     QFETCH(bool, plays);
-    const QString musicText = QString::fromStdString(music_.native());
+    const QString musicText = QString::fromStdString(music.native());
     for (QString& argument : arguments) {
         argument
             .replace(QStringLiteral("file://~"),
@@ -176,21 +176,21 @@ void HandedFilesTest::secondStartHandsOver() {
     QVERIFY(QDir::setCurrent(musicText));
     Running running;
     QVERIFY(running.h.exposed);
-    instance_.Serve(*running.h.window);
-    const fs::path before = running.folder();
+    instance.Serve(*running.h.window);
+    const fs::path before = running.Folder();
 
     const Run run = StartAgain(arguments, OffscreenEnvironment());
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.milliseconds < 1000, qPrintable(QString::number(run.milliseconds)));
     // The window does the work once the call is answered.
-    const fs::path expected = folder.isEmpty() ? before : music_ / folder.toStdString();
-    QTRY_COMPARE(running.folder(), expected);
-    QCOMPARE(running.file(), file);
+    const fs::path expected = folder.isEmpty() ? before : music / folder.toStdString();
+    QTRY_COMPARE(running.Folder(), expected);
+    QCOMPARE(running.File(), file);
     if (plays) {
-        QTRY_VERIFY(running.played(music_ / folder.toStdString() / file.toStdString()));
+        QTRY_VERIFY(running.Played(music / folder.toStdString() / file.toStdString()));
     } else {
         QTest::qWait(100);
-        QVERIFY(!running.opened());
+        QVERIFY(!running.Opened());
     }
     QVERIFY(running.h.dialogs->shown.empty());
 }
@@ -198,13 +198,13 @@ void HandedFilesTest::secondStartHandsOver() {
 void HandedFilesTest::openClosesTheOpenFileFirst() {
     Running running;
     QVERIFY(running.h.exposed);
-    instance_.Serve(*running.h.window);
-    running.player->ShowOpen(other_, 10.0);
-    QCOMPARE(CallApplication(QStringLiteral("Open"), {QStringList{Uri(song_)}, QVariantMap()}).type(),
+    instance.Serve(*running.h.window);
+    running.player->ShowOpen(other, 10.0);
+    QCOMPARE(CallApplication(QStringLiteral("Open"), {QStringList{Uri(song)}, QVariantMap()}).type(),
              QDBusMessage::ReplyMessage);
-    QTRY_VERIFY(running.played(song_));
+    QTRY_VERIFY(running.Played(song));
     const std::vector<std::string> expected{"SetFileName:", "SetAutoStart:true",
-                                            "SetFileName:" + song_.string()};
+                                            "SetFileName:" + song.string()};
     QCOMPARE(running.player->calls, expected);
 }
 
@@ -218,42 +218,41 @@ void HandedFilesTest::unsavedEditsAsked() {
     QFETCH(bool, discard);
     Running running;
     QVERIFY(running.h.exposed);
-    instance_.Serve(*running.h.window);
-    running.h.window->ShowHandedPath(other_.native(), frmMP3Player::HandedPath::Show);
-    auto* title = running.h.find<QLineEdit>("txtTitle");
+    instance.Serve(*running.h.window);
+    running.h.window->ShowHandedPath(other.native(), frmMP3Player::HandedPath::Show);
+    auto* title = running.h.Find<QLineEdit>("txtTitle");
     QCOMPARE(title->text(), QStringLiteral("Otra"));
     title->setText(QStringLiteral("Otra, cambiada"));
     running.h.dialogs->answers = {discard};
 
-    QCOMPARE(CallApplication(QStringLiteral("Open"), {QStringList{Uri(song_)}, QVariantMap()}).type(),
+    QCOMPARE(CallApplication(QStringLiteral("Open"), {QStringList{Uri(song)}, QVariantMap()}).type(),
              QDBusMessage::ReplyMessage);
     QTRY_COMPARE(running.h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(running.h.dialogs->shown[0].kind, QStringLiteral("question"));
     QCOMPARE(running.h.dialogs->shown[0].title, QStringLiteral("Cambios sin guardar"));
     QVERIFY(running.h.dialogs->shown[0].text.contains(QStringLiteral("¿Desea descartarlos")));
     if (discard) {
-        QCOMPARE(running.file(), QStringLiteral("canción.mp3"));
+        QCOMPARE(running.File(), QStringLiteral("canción.mp3"));
         QCOMPARE(title->text(), QStringLiteral("Una cancion"));
-        QVERIFY(running.played(song_));
+        QVERIFY(running.Played(song));
     } else {
-        QCOMPARE(running.folder(), music_);
-        QCOMPARE(running.file(), QStringLiteral("otra.mp3"));
+        QCOMPARE(running.Folder(), music);
+        QCOMPARE(running.File(), QStringLiteral("otra.mp3"));
         QCOMPARE(title->text(), QStringLiteral("Otra, cambiada"));
-        QCOMPARE(running.h.window->State().CurrentPath, other_);
-        QVERIFY(!running.opened());
+        QCOMPARE(running.h.window->State().CurrentPath, other);
+        QVERIFY(!running.Opened());
     }
 }
 
 void HandedFilesTest::unknownActionRefused() {
     Running running;
     QVERIFY(running.h.exposed);
-    instance_.Serve(*running.h.window);
-    const QDBusMessage reply =
-        CallApplication(QStringLiteral("ActivateAction"),
-                        {QStringLiteral("borrar"), QVariantList{Uri(song_)}, QVariantMap()});
+    instance.Serve(*running.h.window);
+    const QDBusMessage reply = CallApplication(
+        QStringLiteral("ActivateAction"), {QStringLiteral("borrar"), QVariantList{Uri(song)}, QVariantMap()});
     QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
     QTest::qWait(100);
-    QCOMPARE(running.file(), QString());
+    QCOMPARE(running.File(), QString());
 }
 
 void HandedFilesTest::remoteOpenUri_data() {
@@ -270,12 +269,12 @@ void HandedFilesTest::remoteOpenUri_data() {
 void HandedFilesTest::remoteOpenUri() {
     QFETCH(QString, uri);
     QFETCH(bool, plays);
-    uri.replace(QLatin1Char('~'), QUrl::toPercentEncoding(QString::fromStdString(music_.native()), "/"));
+    uri.replace(QLatin1Char('~'), QUrl::toPercentEncoding(QString::fromStdString(music.native()), "/"));
     Running running;
     QVERIFY(running.h.exposed);
     const QString name = MprisName();
     QVERIFY(!name.isEmpty());
-    const fs::path before = running.folder();
+    const fs::path before = running.Folder();
 
     QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/org/mpris/MediaPlayer2"),
                                                        QStringLiteral("org.mpris.MediaPlayer2.Player"),
@@ -284,12 +283,12 @@ void HandedFilesTest::remoteOpenUri() {
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
     QCOMPARE(reply.type(), plays ? QDBusMessage::ReplyMessage : QDBusMessage::ErrorMessage);
     if (plays) {
-        QTRY_VERIFY(running.played(song_));
-        QCOMPARE(running.file(), QStringLiteral("canción.mp3"));
+        QTRY_VERIFY(running.Played(song));
+        QCOMPARE(running.File(), QStringLiteral("canción.mp3"));
     } else {
         QTest::qWait(100);
         QVERIFY(running.player->calls.empty());
-        QCOMPARE(running.folder(), before);
+        QCOMPARE(running.Folder(), before);
         QVERIFY(running.h.dialogs->shown.empty());
     }
 }
@@ -318,22 +317,22 @@ void HandedFilesTest::remotePlayOpensTheChosenFile() {
     // Nothing chosen: nothing to play.
     QCOMPARE(get("CanPlay").toBool(), false);
     QCOMPARE(play(), QDBusMessage::ReplyMessage);
-    QVERIFY(!running.opened());
+    QVERIFY(!running.Opened());
 
-    running.h.window->ShowHandedPath(song_.native(), frmMP3Player::HandedPath::Show);
+    running.h.window->ShowHandedPath(song.native(), frmMP3Player::HandedPath::Show);
     QCOMPARE(get("CanPlay").toBool(), true);
     QCOMPARE(play(), QDBusMessage::ReplyMessage);
-    QVERIFY(running.played(song_));
+    QVERIFY(running.Played(song));
 }
 
 void HandedFilesTest::firstStartWithAFilePlaysIt() {
     Running running;
     QVERIFY(running.h.exposed);
-    running.h.window->ShowHandedPath(song_.native(), frmMP3Player::HandedPath::Play);
-    QCOMPARE(running.file(), QStringLiteral("canción.mp3"));
-    QVERIFY(running.played(song_));
+    running.h.window->ShowHandedPath(song.native(), frmMP3Player::HandedPath::Play);
+    QCOMPARE(running.File(), QStringLiteral("canción.mp3"));
+    QVERIFY(running.Played(song));
     // As after Abrir: the button closes it.
-    QCOMPARE(running.h.find<QPushButton>("CmdOpen")->text(), QStringLiteral("Close"));
+    QCOMPARE(running.h.Find<QPushButton>("CmdOpen")->text(), QStringLiteral("Close"));
 }
 
 // Without a session bus each start has its window, as before there was one copy per session.
@@ -346,7 +345,7 @@ void HandedFilesTest::noSessionBusTwoWindows() {
     QProcess first, second;
     for (QProcess* program : {&first, &second}) {
         program->setProcessEnvironment(environment);
-        program->start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(music_.native())});
+        program->start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(music.native())});
         QVERIFY(program->waitForStarted());
     }
     // Still running well past the second a hand-over takes.
@@ -362,10 +361,10 @@ void HandedFilesTest::noSessionBusTwoWindows() {
 void HandedFilesTest::noAnswerOwnWindow() {
     Running running;
     QVERIFY(running.h.exposed);
-    instance_.Serve(*running.h.window);
+    instance.Serve(*running.h.window);
     QProcess second;
     second.setProcessEnvironment(OffscreenEnvironment());
-    second.start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(music_.native())});
+    second.start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(music.native())});
     QVERIFY(second.waitForStarted());
     QVERIFY(!second.waitForFinished(2500));
     second.kill();

@@ -26,18 +26,18 @@ public:
             std::perror("mkdtemp");
             std::abort();
         }
-        dir_ = pattern;
+        dir = pattern;
     }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     ~Scratch() {
         std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        std::filesystem::remove_all(dir, ignored);
     }
-    std::filesystem::path operator/(const char* name) const { return dir_ / name; }
+    std::filesystem::path operator/(const char* name) const { return dir / name; }
 
 private:
-    std::filesystem::path dir_;
+    std::filesystem::path dir;
 };
 
 inline void Require(bool holds, const char* what) {

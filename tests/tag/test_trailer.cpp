@@ -68,13 +68,13 @@ private slots:
     void handlesFilesOver4GiB();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    fs::path Path(const char* name) const { return fs::path(dir_->path().toStdString()) / name; }
+    std::unique_ptr<QTemporaryDir> dir;
+    fs::path Path(const char* name) const { return fs::path(dir->path().toStdString()) / name; }
 };
 
 void TrailerTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
 }
 
 void TrailerTest::recognisesTrailer_data() {
@@ -295,7 +295,7 @@ void TrailerTest::refusesReadOnlyFile() {
     const auto path = Path("song.mp3");
     const Bytes before = Audio(500) + Trailer("Old");
     WriteBytes(path, before);
-    ::chmod(dir_->path().toLocal8Bit().constData(), 0755);
+    ::chmod(dir->path().toLocal8Bit().constData(), 0755);
     ::chmod(path.c_str(), 0444);
 
     // Root may write anything, so the write is tried as an unprivileged user in a child process.

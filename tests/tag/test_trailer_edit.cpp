@@ -91,19 +91,19 @@ private slots:
     void appendReservesItsSpace();
 
 private:
-    fs::path Path(const char* name) const { return fs::path(dir_->path().toStdString()) / name; }
+    fs::path Path(const char* name) const { return fs::path(dir->path().toStdString()) / name; }
     // Reads `path` as the panel does when the file is chosen.
     static tag::TrailerEdit Chosen(const fs::path& path) {
         tag::TrailerEdit edit;
         (void)tag::ReadTrailer(path, edit.file);
         return edit;
     }
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> dir;
 };
 
 void TrailerEditTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
 }
 
 void TrailerEditTest::cleanup() {

@@ -51,13 +51,13 @@ int InChild(const std::function<int()>& work) {
 class OpenElsewhere {
 public:
     OpenElsewhere(const fs::path& path, int flags, uid_t uid) {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+        int ready[2], releasePipe[2];
+        if (::pipe(ready) != 0 || ::pipe(releasePipe) != 0)
             return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
+        pid = ::fork();
+        if (pid == 0) {
             ::close(ready[0]);
-            ::close(release[1]);
+            ::close(releasePipe[1]);
             // Dumpable, as a program the user started: its descriptors show in /proc to that user.
             if (uid != ::geteuid() &&
                 (::setgid(uid) != 0 || ::setuid(uid) != 0 || ::prctl(PR_SET_DUMPABLE, 1) != 0))
@@ -65,28 +65,28 @@ public:
             const int fd = ::open(path.c_str(), flags);
             char byte = fd >= 0 ? 'y' : 'n';
             (void)!::write(ready[1], &byte, 1);
-            (void)!::read(release[0], &byte, 1); // returns once the parent closes its end
+            (void)!::read(releasePipe[0], &byte, 1); // returns once the parent closes its end
             ::_exit(0);
         }
         ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
+        ::close(releasePipe[0]);
+        release = releasePipe[1];
         char byte = 'n';
-        opened_ = ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+        opened = ::read(ready[0], &byte, 1) == 1 && byte == 'y';
         ::close(ready[0]);
     }
     ~OpenElsewhere() {
-        if (release_ >= 0)
-            ::close(release_);
-        if (pid_ > 0)
-            ::waitpid(pid_, nullptr, 0);
+        if (release >= 0)
+            ::close(release);
+        if (pid > 0)
+            ::waitpid(pid, nullptr, 0);
     }
-    bool opened() const { return opened_; }
+    bool Opened() const { return opened; }
 
 private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool opened_ = false;
+    pid_t pid = -1;
+    int release = -1;
+    bool opened = false;
 };
 
 int TrackOf(const std::optional<tag::TagRecord>& record) {
@@ -124,13 +124,13 @@ private slots:
     void stopsAtFileSizeLimit();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    fs::path Path(const char* name) const { return fs::path(dir_->path().toStdString()) / name; }
+    std::unique_ptr<QTemporaryDir> dir;
+    fs::path Path(const char* name) const { return fs::path(dir->path().toStdString()) / name; }
 };
 
 void TrailerPreserveTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
 }
 
 void TrailerPreserveTest::keepsTrackNumber_data() {
@@ -235,7 +235,7 @@ void TrailerPreserveTest::refusesFileBeingWritten() {
     const auto path = Path("song.mp3");
     const Bytes before = Audio + Trailer(Field("", 30), 3);
     test::WriteBytes(path, before);
-    ::chmod(dir_->path().toLocal8Bit().constData(), 0755);
+    ::chmod(dir->path().toLocal8Bit().constData(), 0755);
     ::chmod(path.c_str(), 0666);
 
     auto save = [&] {
@@ -249,7 +249,7 @@ void TrailerPreserveTest::refusesFileBeingWritten() {
     };
     {
         const OpenElsewhere other(path, flags, asOtherUser && writerIsSaver ? 65534 : ::geteuid());
-        QVERIFY(other.opened());
+        QVERIFY(other.Opened());
         QCOMPARE(save(), expected);
         if (expected == Refused)
             QCOMPARE(test::ReadBytes(path), before);
@@ -296,7 +296,7 @@ void TrailerPreserveTest::reportsLengthChangedDuringSave() {
         QSKIP("saving as another user needs root");
     const auto path = Path("song.mp3");
     test::WriteBytes(path, Audio + Trailer(Field("", 30), 3));
-    ::chmod(dir_->path().toLocal8Bit().constData(), 0755);
+    ::chmod(dir->path().toLocal8Bit().constData(), 0755);
     ::chmod(path.c_str(), 0666);
     // Another program keeps appending, and the saver is not the file's owner, so the writer check
     // cannot tell: the length checked after the write is then what keeps a save from claiming success.

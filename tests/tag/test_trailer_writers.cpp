@@ -90,19 +90,19 @@ public:
     SharedRace() {
         void* memory =
             ::mmap(nullptr, sizeof(Race), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        race_ = memory == MAP_FAILED ? nullptr : new (memory) Race;
+        race = memory == MAP_FAILED ? nullptr : new (memory) Race;
     }
     ~SharedRace() {
-        if (race_ != nullptr)
-            ::munmap(race_, sizeof(Race));
+        if (race != nullptr)
+            ::munmap(race, sizeof(Race));
     }
     SharedRace(const SharedRace&) = delete;
     SharedRace& operator=(const SharedRace&) = delete;
-    Race* operator->() const { return race_; }
-    bool valid() const { return race_ != nullptr; }
+    Race* operator->() const { return race; }
+    bool Valid() const { return race != nullptr; }
 
 private:
-    Race* race_;
+    Race* race;
 };
 
 // Becomes `uid`, as a program that user started: its descriptors show in /proc to that user.
@@ -157,12 +157,12 @@ private slots:
     void neverWritesOverAnotherWriter();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QTemporaryDir> dir;
 };
 
 void TrailerWritersTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
 }
 
 void TrailerWritersTest::neverWritesOverAnotherWriter_data() {
@@ -191,12 +191,12 @@ void TrailerWritersTest::neverWritesOverAnotherWriter() {
     const uid_t saver = saverOwnsFile ? ::geteuid() : Nobody;
     const uid_t writer = writerIsSaver ? saver : ::geteuid();
 
-    const fs::path path = fs::path(dir_->path().toStdString()) / "descarga.mp3";
+    const fs::path path = fs::path(dir->path().toStdString()) / "descarga.mp3";
     test::WriteBytes(path, Audio + test::Trailer("inicio"));
-    ::chmod(dir_->path().toLocal8Bit().constData(), 0755);
+    ::chmod(dir->path().toLocal8Bit().constData(), 0755);
     ::chmod(path.c_str(), 0666);
     const SharedRace race;
-    QVERIFY(race.valid());
+    QVERIFY(race.Valid());
 
     const pid_t writing = ::fork();
     if (writing == 0)

@@ -75,14 +75,14 @@ private slots:
     void aboutNames();
 
 private:
-    QTemporaryDir home_;
+    QTemporaryDir home;
 };
 
 void AccessibilityTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
-    QDir(home_.path()).mkdir(QStringLiteral("Música"));
-    test::WriteBytes((home_.path() + "/uno.mp3").toStdString(), "x");
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QDir(home.path()).mkdir(QStringLiteral("Música"));
+    test::WriteBytes((home.path() + "/uno.mp3").toStdString(), "x");
 }
 
 void AccessibilityTest::everyWindowControlNamed() {
@@ -143,7 +143,7 @@ void AccessibilityTest::windowNames() {
     QFETCH(bool, described);
     Harness h;
     QVERIFY(h.exposed);
-    QAccessibleInterface* iface = Accessible(h.find<QWidget>(qPrintable(control)));
+    QAccessibleInterface* iface = Accessible(h.Find<QWidget>(qPrintable(control)));
     QVERIFY(iface);
     if (!name.isEmpty())
         QCOMPARE(iface->text(QAccessible::Name), name);
@@ -153,8 +153,8 @@ void AccessibilityTest::windowNames() {
 void AccessibilityTest::timeLabelsCarryTheirCaptions() {
     Harness h;
     QVERIFY(h.exposed);
-    auto* total = h.find<QLabel>("lbTotalTime");
-    auto* elapsed = h.find<QLabel>("lbElapsedTime");
+    auto* total = h.Find<QLabel>("lbTotalTime");
+    auto* elapsed = h.Find<QLabel>("lbElapsedTime");
     total->setText(QString());
     QCOMPARE(Accessible(total)->text(QAccessible::Name), QStringLiteral("Tiempo Total:"));
     total->setText(QStringLiteral("02:06"));
@@ -162,7 +162,7 @@ void AccessibilityTest::timeLabelsCarryTheirCaptions() {
     QCOMPARE(Accessible(total)->text(QAccessible::Name), QStringLiteral("Tiempo Total: 02:06"));
     QCOMPARE(Accessible(elapsed)->text(QAccessible::Name), QStringLiteral("Tiempo Transcurrido: 00:41"));
     // The caption labels themselves read as they are drawn.
-    QCOMPARE(Accessible(h.find<QLabel>("Label7"))->text(QAccessible::Name), QStringLiteral("Tiempo Total:"));
+    QCOMPARE(Accessible(h.Find<QLabel>("Label7"))->text(QAccessible::Name), QStringLiteral("Tiempo Total:"));
 }
 
 // Qt's combo box answers its entry for the name on Linux; the drive list keeps its own name and
@@ -170,12 +170,12 @@ void AccessibilityTest::timeLabelsCarryTheirCaptions() {
 void AccessibilityTest::driveListNamedWithItsPlaceAsValue() {
     Harness h;
     QVERIFY(h.exposed);
-    auto* drives = h.find<QComboBox>("Drive1");
+    auto* drives = h.Find<QComboBox>("Drive1");
     QVERIFY(drives->count() >= 2);
     QAccessibleInterface* iface = Accessible(drives);
     QCOMPARE(iface->role(), QAccessible::ComboBox);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Unidad"));
-    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("~ (%1)").arg(home_.path()));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("~ (%1)").arg(home.path()));
     QVERIFY(!iface->text(QAccessible::Description).isEmpty());
     drives->setCurrentIndex(drives->findText(QStringLiteral("/")));
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("/"));
@@ -199,7 +199,7 @@ void AccessibilityTest::driveListNamedWithItsPlaceAsValue() {
 void AccessibilityTest::genreListNamedWithItsGenreAsValue() {
     Harness h;
     QVERIFY(h.exposed);
-    auto* genres = h.find<QComboBox>("Combo1");
+    auto* genres = h.Find<QComboBox>("Combo1");
     QAccessibleInterface* iface = Accessible(genres);
     QCOMPARE(iface->role(), QAccessible::ComboBox);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Género"));
@@ -214,7 +214,7 @@ void AccessibilityTest::genreListNamedWithItsGenreAsValue() {
 void AccessibilityTest::folderListAnnouncesNoHeader() {
     Harness h;
     QVERIFY(h.exposed);
-    QAccessibleInterface* tree = Accessible(h.find<QWidget>("Dir1"));
+    QAccessibleInterface* tree = Accessible(h.Find<QWidget>("Dir1"));
     QVERIFY(tree->childCount() > 1);
     QStringList folders;
     for (int i = 0; i < tree->childCount(); ++i) {

@@ -20,25 +20,25 @@ namespace {
 // no folder mode stops): the effective user becomes "nobody", the saved one brings root back.
 class AsOrdinaryUser {
 public:
-    AsOrdinaryUser() : wasRoot_(::geteuid() == 0) {
-        if (wasRoot_)
+    AsOrdinaryUser() : wasRoot(::geteuid() == 0) {
+        if (wasRoot)
             QCOMPARE(::seteuid(65534), 0);
     }
     ~AsOrdinaryUser() {
-        if (wasRoot_)
+        if (wasRoot)
             QCOMPARE(::seteuid(0), 0);
     }
     AsOrdinaryUser(const AsOrdinaryUser&) = delete;
     AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
 
 private:
-    bool wasRoot_;
+    bool wasRoot;
 };
 
 // The item of the folder shown; its children are that folder's subfolders.
 QTreeWidgetItem* ShownFolderItem(ui::DirectoryList* dirs) {
     for (QTreeWidgetItemIterator it(dirs); *it; ++it)
-        if (fs::path((*it)->data(0, Qt::UserRole).toByteArray().toStdString()) == dirs->nativePath())
+        if (fs::path((*it)->data(0, Qt::UserRole).toByteArray().toStdString()) == dirs->NativePath())
             return *it;
     return nullptr;
 }
@@ -73,14 +73,14 @@ private slots:
     void followsTheShownFolder();
 
 private:
-    QString music() const { return home_.path() + QStringLiteral("/Música"); }
-    QTemporaryDir home_;
+    QString Music() const { return home.path() + QStringLiteral("/Música"); }
+    QTemporaryDir home;
 };
 
 void BrowserTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
-    const fs::path dir = QFile::encodeName(music()).toStdString();
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const fs::path dir = QFile::encodeName(Music()).toStdString();
     fs::create_directories(dir / "Rock");
     fs::create_directories(dir / "clásicos");
     fs::create_directories(dir / ".oculta");
@@ -91,16 +91,16 @@ void BrowserTest::initTestCase() {
     fs::create_symlink("Pista 10.mp3", dir / "enlace.mp3");
     fs::create_symlink("no existe.mp3", dir / "roto.mp3");
     QCOMPARE(::mkfifo((dir / "tubo.mp3").c_str(), 0644), 0);
-    test::WriteBytes((home_.path() + "/raiz.mp3").toStdString(), "x");
+    test::WriteBytes((home.path() + "/raiz.mp3").toStdString(), "x");
 }
 
 void BrowserTest::fileListRules() {
     Harness h;
     QVERIFY(h.exposed);
-    auto* dirs = h.find<ui::DirectoryList>("Dir1");
-    auto* files = h.find<ui::FileList>("File1");
-    QVERIFY(dirs->setNativePath(QFile::encodeName(music()).toStdString()));
-    QCOMPARE(files->property("path").toString(), music());
+    auto* dirs = h.Find<ui::DirectoryList>("Dir1");
+    auto* files = h.Find<ui::FileList>("File1");
+    QVERIFY(dirs->SetNativePath(QFile::encodeName(Music()).toStdString()));
+    QCOMPARE(files->property("path").toString(), Music());
     // Letter case ignored, numbers by value, links to files kept; hidden files, folders, FIFOs,
     // dangling links and other extensions left out.
     const QStringList expected = {"Álbum.mp3", "b.Mp3", "enlace.mp3", "pista 2.MP3", "Pista 10.mp3"};
@@ -111,9 +111,9 @@ void BrowserTest::fileListRules() {
 void BrowserTest::directoryListShowsPathAndSubfolders() {
     Harness h;
     QVERIFY(h.exposed);
-    auto* dirs = h.find<ui::DirectoryList>("Dir1");
-    QVERIFY(dirs->setNativePath(QFile::encodeName(music() + "/").toStdString()));
-    QCOMPARE(dirs->property("path").toString(), music());
+    auto* dirs = h.Find<ui::DirectoryList>("Dir1");
+    QVERIFY(dirs->SetNativePath(QFile::encodeName(Music() + "/").toStdString()));
+    QCOMPARE(dirs->property("path").toString(), Music());
 
     QStringList chain;
     QTreeWidgetItem* item = dirs->topLevelItem(0);
@@ -126,7 +126,7 @@ void BrowserTest::directoryListShowsPathAndSubfolders() {
         // Each ancestor holds only the next folder of the path.
         QCOMPARE(item->parent()->childCount(), 1);
     }
-    QCOMPARE(chain.join('/').mid(1), home_.path());
+    QCOMPARE(chain.join('/').mid(1), home.path());
     QCOMPARE(item->text(0), QStringLiteral("Música"));
     QStringList subfolders;
     for (int i = 0; i < item->childCount(); ++i)
@@ -137,11 +137,11 @@ void BrowserTest::directoryListShowsPathAndSubfolders() {
 void BrowserTest::openingSubfolderKeepsPanel() {
     Harness h;
     QVERIFY(h.exposed);
-    auto* dirs = h.find<ui::DirectoryList>("Dir1");
-    auto* files = h.find<ui::FileList>("File1");
+    auto* dirs = h.Find<ui::DirectoryList>("Dir1");
+    auto* files = h.Find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("raiz.mp3")));
-    QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
-    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("a medias"));
+    QCOMPARE(h.Find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("a medias"));
     const fs::path before = h.window->State().CurrentPath;
 
     QTreeWidgetItem* musicItem = dirs->currentItem()->child(0);
@@ -149,20 +149,20 @@ void BrowserTest::openingSubfolderKeepsPanel() {
     // A double click as the window system delivers it: a click, then the double-click press.
     const QPoint at = dirs->visualItemRect(musicItem).center();
     QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(dirs->property("path").toString(), home_.path());
+    QCOMPARE(dirs->property("path").toString(), home.path());
     QTest::mouseDClick(dirs->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(dirs->property("path").toString(), music());
-    QCOMPARE(files->property("path").toString(), music());
+    QCOMPARE(dirs->property("path").toString(), Music());
+    QCOMPARE(files->property("path").toString(), Music());
     QCOMPARE(test::ListedNames(files).size(), 5);
-    QCOMPARE(h.find<QLineEdit>("txtTitle")->text(), QStringLiteral("a medias"));
-    QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
+    QCOMPARE(h.Find<QLineEdit>("txtTitle")->text(), QStringLiteral("a medias"));
+    QCOMPARE(h.Find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
     QCOMPARE(h.window->State().CurrentPath, before);
 
     // Enter on a folder of the path goes back up to it.
     dirs->setFocus();
     dirs->setCurrentItem(dirs->currentItem()->parent());
     QTest::keyClick(dirs, Qt::Key_Return);
-    QCOMPARE(dirs->property("path").toString(), home_.path());
+    QCOMPARE(dirs->property("path").toString(), home.path());
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("raiz.mp3")});
     QVERIFY(h.dialogs->shown.empty());
 }
@@ -170,40 +170,40 @@ void BrowserTest::openingSubfolderKeepsPanel() {
 void BrowserTest::driveNotReady() {
     Harness h;
     QVERIFY(h.exposed);
-    auto* drives = h.find<ui::DriveList>("Drive1");
-    auto* dirs = h.find<ui::DirectoryList>("Dir1");
-    auto* files = h.find<ui::FileList>("File1");
-    drives->setPlaces({{QStringLiteral("Inicio"), QFile::encodeName(home_.path()).toStdString()},
-                       {QStringLiteral("Disco USB"), home_.path().toStdString() + "/no montado"}});
+    auto* drives = h.Find<ui::DriveList>("Drive1");
+    auto* dirs = h.Find<ui::DirectoryList>("Dir1");
+    auto* files = h.Find<ui::FileList>("File1");
+    drives->SetPlaces({{QStringLiteral("Inicio"), QFile::encodeName(home.path()).toStdString()},
+                       {QStringLiteral("Disco USB"), home.path().toStdString() + "/no montado"}});
     drives->setCurrentIndex(1);
 
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("No hay disco en la unidad"));
     QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("El dispositivo aún no está preparado."));
-    QCOMPARE(drives->property("drive").toString(), home_.path() + "/no montado");
-    QCOMPARE(dirs->property("path").toString(), home_.path());
-    QCOMPARE(files->property("path").toString(), home_.path());
+    QCOMPARE(drives->property("drive").toString(), home.path() + "/no montado");
+    QCOMPARE(dirs->property("path").toString(), home.path());
+    QCOMPARE(files->property("path").toString(), home.path());
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("raiz.mp3")});
 }
 
 void BrowserTest::driveReturnsToItsLastFolder() {
     Harness h;
     QVERIFY(h.exposed);
-    auto* drives = h.find<ui::DriveList>("Drive1");
-    auto* dirs = h.find<ui::DirectoryList>("Dir1");
-    auto* files = h.find<ui::FileList>("File1");
-    drives->setPlaces({{QStringLiteral("Inicio"), QFile::encodeName(home_.path()).toStdString()},
-                       {QStringLiteral("Otra"), QFile::encodeName(music() + "/Rock").toStdString()}});
-    QVERIFY(dirs->setNativePath(QFile::encodeName(music()).toStdString()));
+    auto* drives = h.Find<ui::DriveList>("Drive1");
+    auto* dirs = h.Find<ui::DirectoryList>("Dir1");
+    auto* files = h.Find<ui::FileList>("File1");
+    drives->SetPlaces({{QStringLiteral("Inicio"), QFile::encodeName(home.path()).toStdString()},
+                       {QStringLiteral("Otra"), QFile::encodeName(Music() + "/Rock").toStdString()}});
+    QVERIFY(dirs->SetNativePath(QFile::encodeName(Music()).toStdString()));
 
     drives->setCurrentIndex(1);
-    QCOMPARE(dirs->property("path").toString(), music() + "/Rock");
+    QCOMPARE(dirs->property("path").toString(), Music() + "/Rock");
     QCOMPARE(test::ListedNames(files), QStringList());
-    drives->setProperty("drive", home_.path());
+    drives->setProperty("drive", home.path());
     QCOMPARE(drives->currentIndex(), 0);
-    QCOMPARE(dirs->property("path").toString(), music());
-    QCOMPARE(files->property("path").toString(), music());
+    QCOMPARE(dirs->property("path").toString(), Music());
+    QCOMPARE(files->property("path").toString(), Music());
     QVERIFY(h.dialogs->shown.empty());
 }
 
@@ -217,21 +217,21 @@ void BrowserTest::folderThatCannotBeOpened_data() {
 void BrowserTest::folderThatCannotBeOpened() {
     QFETCH(bool, removed);
     QFETCH(QString, reason);
-    const fs::path shown = QFile::encodeName(home_.path() + "/Cerrojos").toStdString();
+    const fs::path shown = QFile::encodeName(home.path() + "/Cerrojos").toStdString();
     const fs::path locked = shown / "Privada";
     fs::create_directories(locked);
     test::WriteBytes((shown / "visible.mp3").native(), "x");
     test::WriteBytes((locked / "dentro.mp3").native(), "x");
     // The ordinary user may walk down to the folder shown, not into the locked one.
-    fs::permissions(home_.path().toStdString(),
+    fs::permissions(home.path().toStdString(),
                     fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(locked, fs::perms::none);
 
     Harness h;
     QVERIFY(h.exposed);
-    auto* dirs = h.find<ui::DirectoryList>("Dir1");
-    auto* files = h.find<ui::FileList>("File1");
-    QVERIFY(dirs->setNativePath(shown));
+    auto* dirs = h.Find<ui::DirectoryList>("Dir1");
+    auto* files = h.Find<ui::FileList>("File1");
+    QVERIFY(dirs->SetNativePath(shown));
     QVERIFY(test::ClickFile(files, QStringLiteral("visible.mp3")));
     QTreeWidgetItem* item = SubfolderItem(dirs, QStringLiteral("Privada"));
     QVERIFY(item);
@@ -250,60 +250,60 @@ void BrowserTest::folderThatCannotBeOpened() {
     QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("Carpeta no disponible"));
     QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No se puede abrir la carpeta «\u2068%1\u2069»: %2.")
-                                           .arg(home_.path() + "/Cerrojos/Privada", reason));
+                                           .arg(home.path() + "/Cerrojos/Privada", reason));
     // Both lists stay on the folder that opened, so a save goes to the file the list shows, and the
     // folder list's choice goes back to it.
-    QCOMPARE(dirs->nativePath(), shown);
+    QCOMPARE(dirs->NativePath(), shown);
     QCOMPARE(dirs->currentItem(), ShownFolderItem(dirs));
-    QCOMPARE(files->nativePath(), shown);
+    QCOMPARE(files->NativePath(), shown);
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("visible.mp3")});
     QCOMPARE(files->property("fileName").toString(), QStringLiteral("visible.mp3"));
     QVERIFY(test::ClickFile(files, QStringLiteral("visible.mp3")));
     QCOMPARE(h.window->State().CurrentPath, shown / "visible.mp3");
 
-    fs::permissions(home_.path().toStdString(), fs::perms::owner_all);
+    fs::permissions(home.path().toStdString(), fs::perms::owner_all);
     std::error_code ignored;
     fs::permissions(locked, fs::perms::owner_all, ignored);
     fs::remove_all(shown);
 }
 
 void BrowserTest::shownFolderRemoved() {
-    const fs::path gone = QFile::encodeName(home_.path() + "/Temporal").toStdString();
+    const fs::path gone = QFile::encodeName(home.path() + "/Temporal").toStdString();
     fs::create_directories(gone / "Dentro");
     test::WriteBytes((gone / "Dentro" / "tema.mp3").native(), "x");
     Harness h;
     QVERIFY(h.exposed);
-    auto* dirs = h.find<ui::DirectoryList>("Dir1");
-    auto* files = h.find<ui::FileList>("File1");
-    QVERIFY(dirs->setNativePath(gone / "Dentro"));
+    auto* dirs = h.Find<ui::DirectoryList>("Dir1");
+    auto* files = h.Find<ui::FileList>("File1");
+    QVERIFY(dirs->SetNativePath(gone / "Dentro"));
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("tema.mp3")});
 
     fs::remove_all(gone);
     // The nearest folder above that still opens is shown, in both lists.
-    QTRY_COMPARE(dirs->property("path").toString(), home_.path());
-    QCOMPARE(files->property("path").toString(), home_.path());
+    QTRY_COMPARE(dirs->property("path").toString(), home.path());
+    QCOMPARE(files->property("path").toString(), home.path());
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("raiz.mp3")});
     QVERIFY(!Subfolders(dirs).contains(QStringLiteral("Temporal")));
     QVERIFY(h.dialogs->shown.empty());
 }
 
 void BrowserTest::followsTheShownFolder() {
-    const fs::path live = QFile::encodeName(home_.path() + "/En vivo").toStdString();
+    const fs::path live = QFile::encodeName(home.path() + "/En vivo").toStdString();
     fs::create_directories(live);
     test::WriteBytes((live / "a.mp3").native(), test::Trailer("Uno", "", "", "", "", 0));
     Harness h;
     QVERIFY(h.exposed);
-    auto* dirs = h.find<ui::DirectoryList>("Dir1");
-    auto* files = h.find<ui::FileList>("File1");
-    auto* title = h.find<QLineEdit>("txtTitle");
-    QVERIFY(dirs->setNativePath(live));
+    auto* dirs = h.Find<ui::DirectoryList>("Dir1");
+    auto* files = h.Find<ui::FileList>("File1");
+    auto* title = h.Find<QLineEdit>("txtTitle");
+    QVERIFY(dirs->SetNativePath(live));
     QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
     QCOMPARE(title->text(), QStringLiteral("Uno"));
     title->setText(QStringLiteral("Uno, corregido"));
 
     // Opening the folder already shown reads it again at once.
     test::WriteBytes((live / "b.mp3").native(), "x");
-    QVERIFY(dirs->setNativePath(live));
+    QVERIFY(dirs->SetNativePath(live));
     QCOMPARE(test::ListedNames(files), (QStringList{"a.mp3", "b.mp3"}));
 
     // Changes on disk show without any action; the selected file and the panel stay as they were.
@@ -323,7 +323,7 @@ void BrowserTest::followsTheShownFolder() {
     fs::rename(live / "a.mp3", live / "d.mp3");
     QTRY_COMPARE(test::ListedNames(files), (QStringList{"c.mp3", "d.mp3"}));
     QCOMPARE(files->property("fileName").toString(), QString());
-    QCOMPARE(dirs->nativePath(), live);
+    QCOMPARE(dirs->NativePath(), live);
     QVERIFY(h.dialogs->shown.empty());
     fs::remove_all(live);
 }

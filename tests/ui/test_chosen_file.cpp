@@ -101,45 +101,45 @@ private slots:
     void quittingWhileTheDiskIsStalled();
 
 private:
-    QTemporaryDir home_;
-    std::unique_ptr<QTemporaryDir> root_;
-    std::unique_ptr<StallingMount> mount_; // with lenta.mp3 in it, tagged "Antes"
-    std::string song_;                     // lenta.mp3 itself, beside the mount
+    QTemporaryDir home;
+    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<StallingMount> stallingMount; // with lenta.mp3 in it, tagged "Antes"
+    std::string song;                             // lenta.mp3 itself, beside the mount
 };
 
 void ChosenFileTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
 }
 
 void ChosenFileTest::init() {
     if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
         QSKIP("no usable /dev/fuse here");
-    root_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(root_->isValid());
-    mount_ = std::make_unique<StallingMount>(root_->path());
-    if (!mount_->mounted)
+    root = std::make_unique<QTemporaryDir>();
+    QVERIFY(root->isValid());
+    stallingMount = std::make_unique<StallingMount>(root->path());
+    if (!stallingMount->mounted)
         QSKIP("the stalling file system could not be mounted (fusepy or fusermount missing)");
-    song_ = mount_->backing.toStdString() + "/lenta.mp3";
-    test::WriteBytes(song_, std::string(4000, '\x55') + Trailer("Antes"));
+    song = stallingMount->backing.toStdString() + "/lenta.mp3";
+    test::WriteBytes(song, std::string(4000, '\x55') + Trailer("Antes"));
 }
 
 void ChosenFileTest::cleanup() {
-    mount_.reset();
-    root_.reset();
+    stallingMount.reset();
+    root.reset();
 }
 
 void ChosenFileTest::stalledDiskNeverFreezesTheWindow() {
-    StallingMount& mount = *mount_;
+    StallingMount& mount = *stallingMount;
     Harness h;
     QVERIFY(h.exposed);
     h.window->ShowHandedPath(mount.mountPoint.toStdString() + "/lenta.mp3", frmMP3Player::HandedPath::Show);
     QVERIFY(test::WaitForDisk(h.window.get()));
-    auto* files = h.find<ui::FileList>("File1");
-    auto* title = h.find<QLineEdit>("txtTitle");
-    auto* status = h.find<QLabel>("Label8");
-    auto* save = h.find<QPushButton>("CmdWriteTag");
-    auto* open = h.find<QPushButton>("CmdOpen");
+    auto* files = h.Find<ui::FileList>("File1");
+    auto* title = h.Find<QLineEdit>("txtTitle");
+    auto* status = h.Find<QLabel>("Label8");
+    auto* save = h.Find<QPushButton>("CmdWriteTag");
+    auto* open = h.Find<QPushButton>("CmdOpen");
     QCOMPARE(title->text(), QStringLiteral("Antes"));
 
     // A click: the panel says it waits, and shows the tag once the disk answers.
@@ -167,7 +167,7 @@ void ChosenFileTest::stalledDiskNeverFreezesTheWindow() {
     QVERIFY(test::WaitForDisk(save));
     QVERIFY(save->isEnabled() && open->isEnabled());
     QVERIFY(h.dialogs->shown.empty());
-    QVERIFY(test::ReadBytes(song_).find("Despu\xe9s") != std::string::npos);
+    QVERIFY(test::ReadBytes(song).find("Despu\xe9s") != std::string::npos);
 
     // Abrir: the player opens the file off the window's thread too.
     mount.Stall(true);
@@ -179,7 +179,7 @@ void ChosenFileTest::stalledDiskNeverFreezesTheWindow() {
 }
 
 void ChosenFileTest::quittingWhileTheDiskIsStalled() {
-    StallingMount& mount = *mount_;
+    StallingMount& mount = *stallingMount;
     {
         // A read still waiting is abandoned: the window goes at once, and its result with it.
         Harness h;
@@ -188,7 +188,7 @@ void ChosenFileTest::quittingWhileTheDiskIsStalled() {
                                  frmMP3Player::HandedPath::Show);
         QVERIFY(test::WaitForDisk(h.window.get()));
         mount.Stall(true);
-        QVERIFY(test::ClickFileOnly(h.find<ui::FileList>("File1"), QStringLiteral("lenta.mp3")));
+        QVERIFY(test::ClickFileOnly(h.Find<ui::FileList>("File1"), QStringLiteral("lenta.mp3")));
         QVERIFY(h.window->DiskBusy());
         QElapsedTimer closing;
         closing.start();
@@ -204,9 +204,9 @@ void ChosenFileTest::quittingWhileTheDiskIsStalled() {
         h.window->ShowHandedPath(mount.mountPoint.toStdString() + "/lenta.mp3",
                                  frmMP3Player::HandedPath::Show);
         QVERIFY(test::WaitForDisk(h.window.get()));
-        h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Guardado al salir"));
+        h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Guardado al salir"));
         mount.Stall(true);
-        QTest::mouseClick(h.find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+        QTest::mouseClick(h.Find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
         QVERIFY(h.window->DiskBusy());
         std::thread answer([&mount] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -214,7 +214,7 @@ void ChosenFileTest::quittingWhileTheDiskIsStalled() {
         });
         h.window.reset();
         answer.join();
-        QVERIFY(test::ReadBytes(song_).find("Guardado al salir") != std::string::npos);
+        QVERIFY(test::ReadBytes(song).find("Guardado al salir") != std::string::npos);
     }
 }
 

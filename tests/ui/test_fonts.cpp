@@ -66,12 +66,12 @@ private slots:
     void shrinkIsTheLastResort();
 
 private:
-    QTemporaryDir home_;
+    QTemporaryDir home;
 };
 
 void FontsTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
     // Both stand-ins are dependencies of the program (scripts/install-deps).
     QVERIFY2(QFontDatabase::hasFamily(QStringLiteral("Comic Neue")), "fonts-comic-neue is not installed");
     QVERIFY2(QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")),
@@ -121,7 +121,7 @@ void FontsTest::windowCaptions() {
     QFETCH(bool, title);
     Harness h;
     QVERIFY(h.exposed);
-    auto* label = h.find<QLabel>(qPrintable(name));
+    auto* label = h.Find<QLabel>(qPrintable(name));
     QVERIFY(label);
     if (name.startsWith(QLatin1String("lb")))
         label->setText(QStringLiteral("88:88")); // the widest time the clock shows

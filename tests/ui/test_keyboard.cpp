@@ -25,7 +25,7 @@ QString PickOf(QWidget* control) {
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return combo->currentText();
     if (auto* files = qobject_cast<ui::FileList*>(control))
-        return files->fileName() + QLatin1Char('|') + files->currentIndex().data().toString();
+        return files->FileName() + QLatin1Char('|') + files->currentIndex().data().toString();
     auto* folders = qobject_cast<QTreeWidget*>(control);
     return folders->property("path").toString() + QLatin1Char('|') + folders->currentItem()->text(0);
 }
@@ -48,18 +48,18 @@ private slots:
     void firstKeyChoosesTheFirstFile();
 
 private:
-    std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
-    QTemporaryDir home_;
+    std::string File(const std::string& name) const { return home.path().toStdString() + "/" + name; }
+    QTemporaryDir home;
 };
 
 void KeyboardTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
     // None of these letters is an access key of the window (b, t, a, l, ñ, c, g, s).
-    test::WriteBytes(file("alfa.mp3"), Trailer("Alfa", "", "", "", "", 5)); // Classical
-    test::WriteBytes(file("zeta.mp3"), Trailer("Zeta", "", "", "", "", 3));
-    fs::create_directory(file("Alfa"));
-    fs::create_directory(file("Zeta"));
+    test::WriteBytes(File("alfa.mp3"), Trailer("Alfa", "", "", "", "", 5)); // Classical
+    test::WriteBytes(File("zeta.mp3"), Trailer("Zeta", "", "", "", "", 3));
+    fs::create_directory(File("Alfa"));
+    fs::create_directory(File("Zeta"));
 }
 
 void KeyboardTest::modifiedLetterChangesNoPick_data() {
@@ -84,8 +84,8 @@ void KeyboardTest::modifiedLetterChangesNoPick() {
     QFETCH(int, modifiers);
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
-    auto* target = h.find<QWidget>(qPrintable(control));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
+    auto* target = h.Find<QWidget>(qPrintable(control));
     target->setFocus(Qt::TabFocusReason);
     const QString before = PickOf(target);
     const QString path = h.window->State().CurrentPath.c_str();
@@ -93,7 +93,7 @@ void KeyboardTest::modifiedLetterChangesNoPick() {
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(PickOf(target), before);
     QCOMPARE(QString(h.window->State().CurrentPath.c_str()), path);
-    QCOMPARE(h.find<QLineEdit>("txtTitle")->text(), QStringLiteral("Alfa"));
+    QCOMPARE(h.Find<QLineEdit>("txtTitle")->text(), QStringLiteral("Alfa"));
     QVERIFY(h.dialogs->shown.empty());
 }
 
@@ -114,13 +114,13 @@ void KeyboardTest::plainLetterFindsAnEntry() {
     QFETCH(QString, picked);
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
-    auto* target = h.find<QWidget>(qPrintable(control));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
+    auto* target = h.Find<QWidget>(qPrintable(control));
     target->setFocus(Qt::TabFocusReason);
     QTest::keyClick(target, Qt::Key(key));
-    QCOMPARE(PickOf(target), picked.startsWith(QLatin1Char('|')) ? home_.path() + picked : picked);
+    QCOMPARE(PickOf(target), picked.startsWith(QLatin1Char('|')) ? home.path() + picked : picked);
     if (control == QLatin1String("File1"))
-        QCOMPARE(h.find<QLineEdit>("txtTitle")->text(), QStringLiteral("Zeta"));
+        QCOMPARE(h.Find<QLineEdit>("txtTitle")->text(), QStringLiteral("Zeta"));
 }
 
 // The way a user met it: with the file open "Abrir" reads "Close", so Alt+B reaches the genre
@@ -129,12 +129,12 @@ void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
     FakePlayer* player = nullptr;
     Harness h([&player](QWidget* frame) { return player = new FakePlayer(frame); });
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
-    auto* open = h.find<QPushButton>("CmdOpen");
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
+    auto* open = h.Find<QPushButton>("CmdOpen");
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(open->text(), QStringLiteral("Close"));
     emit player->OpenStateChanged(int(playback::OpenState::Closed), int(playback::OpenState::Open));
-    auto* genres = h.find<QComboBox>("Combo1");
+    auto* genres = h.Find<QComboBox>("Combo1");
     h.window->activateWindow();
     QTest::keyClick(h.window.get(), Qt::Key_G, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), genres);
@@ -145,18 +145,18 @@ void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
     emit player->OpenStateChanged(int(playback::OpenState::Open), int(playback::OpenState::Closed));
     QVERIFY(test::ClickSave(h));
     QVERIFY(h.dialogs->shown.empty());
-    QCOMPARE(int(static_cast<unsigned char>(test::ReadBytes(file("alfa.mp3")).back())), 5);
+    QCOMPARE(int(static_cast<unsigned char>(test::ReadBytes(File("alfa.mp3")).back())), 5);
 }
 
 void KeyboardTest::accessAndEditingKeysStillWork() {
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("alfa.mp3")));
     h.window->activateWindow();
-    auto* year = h.find<QLineEdit>("txtYear");
+    auto* year = h.Find<QLineEdit>("txtYear");
     QTest::keyClick(h.window.get(), Qt::Key_Ntilde, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), year);
-    auto* title = h.find<QLineEdit>("txtTitle");
+    auto* title = h.Find<QLineEdit>("txtTitle");
     // "Título" and "Guardar Tag" share the T: pressed again, it reaches the other one.
     QTest::keyClick(h.window.get(), Qt::Key_T, Qt::AltModifier);
     if (QApplication::focusWidget() != title)
@@ -179,22 +179,22 @@ void KeyboardTest::firstKeyChoosesTheFirstFile() {
     QFETCH(int, key);
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     h.window->activateWindow();
-    h.find<QWidget>("Dir1")->setFocus(Qt::TabFocusReason);
+    h.Find<QWidget>("Dir1")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), files);
-    QCOMPARE(files->fileName(), QString());
+    QCOMPARE(files->FileName(), QString());
     QCOMPARE(files->currentIndex().row(), 0); // the focus frame, nothing chosen
 
     QTest::keyClick(files, Qt::Key(key));
-    QCOMPARE(files->fileName(), QStringLiteral("alfa.mp3"));
-    QCOMPARE(h.find<QLineEdit>("txtTitle")->text(), QStringLiteral("Alfa"));
-    QCOMPARE(h.window->State().CurrentPath.native(), file("alfa.mp3"));
+    QCOMPARE(files->FileName(), QStringLiteral("alfa.mp3"));
+    QCOMPARE(h.Find<QLineEdit>("txtTitle")->text(), QStringLiteral("Alfa"));
+    QCOMPARE(h.window->State().CurrentPath.native(), File("alfa.mp3"));
     // From there the arrows move on as usual.
     QTest::keyClick(files, Qt::Key_Down);
-    QCOMPARE(files->fileName(), QStringLiteral("zeta.mp3"));
-    QCOMPARE(h.find<QLineEdit>("txtTitle")->text(), QStringLiteral("Zeta"));
+    QCOMPARE(files->FileName(), QStringLiteral("zeta.mp3"));
+    QCOMPARE(h.Find<QLineEdit>("txtTitle")->text(), QStringLiteral("Zeta"));
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -37,14 +37,14 @@ private slots:
     void aboutBoxKeys();
 
 private:
-    QTemporaryDir home_;
+    QTemporaryDir home;
 };
 
 void MainWindowTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
-    test::WriteBytes((home_.path() + "/uno.mp3").toStdString(), "x");
-    test::WriteBytes((home_.path() + "/dos.txt").toStdString(), "x");
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    test::WriteBytes((home.path() + "/uno.mp3").toStdString(), "x");
+    test::WriteBytes((home.path() + "/dos.txt").toStdString(), "x");
 }
 
 void MainWindowTest::startUpState() {
@@ -52,14 +52,14 @@ void MainWindowTest::startUpState() {
     QVERIFY(h.exposed);
     const auto& state = h.window->State();
     QCOMPARE(h.window->windowTitle(), QStringLiteral("Reproductor MP3"));
-    QCOMPARE(h.find<QWidget>("Drive1")->property("drive").toString(), home_.path());
-    QCOMPARE(h.find<QWidget>("Dir1")->property("path").toString(), home_.path());
-    auto* files = h.find<ui::FileList>("File1");
-    QCOMPARE(files->property("path").toString(), home_.path());
+    QCOMPARE(h.Find<QWidget>("Drive1")->property("drive").toString(), home.path());
+    QCOMPARE(h.Find<QWidget>("Dir1")->property("path").toString(), home.path());
+    auto* files = h.Find<ui::FileList>("File1");
+    QCOMPARE(files->property("path").toString(), home.path());
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("uno.mp3")});
     QCOMPARE(files->property("fileName").toString(), QString());
 
-    auto* genres = h.find<QComboBox>("Combo1");
+    auto* genres = h.Find<QComboBox>("Combo1");
     QVERIFY(!genres->isEditable());
     QCOMPARE(genres->currentIndex(), -1);
     QStringList shown;
@@ -78,11 +78,11 @@ void MainWindowTest::startUpState() {
     QCOMPARE(state.GenreNames.front(), QStringLiteral("Blues"));
     QCOMPARE(state.GenreNames.back(), QStringLiteral("Instrumental"));
 
-    QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral(" "));
-    QCOMPARE(h.find<QLabel>("lbTotalTime")->text(), QString());
-    QCOMPARE(h.find<QLabel>("lbElapsedTime")->text(), QString());
-    QCOMPARE(h.find<QPushButton>("CmdOpen")->text(), QStringLiteral("A&brir"));
-    auto* timer = h.find<QTimer>("Timer1");
+    QCOMPARE(h.Find<QLabel>("Label8")->text(), QStringLiteral(" "));
+    QCOMPARE(h.Find<QLabel>("lbTotalTime")->text(), QString());
+    QCOMPARE(h.Find<QLabel>("lbElapsedTime")->text(), QString());
+    QCOMPARE(h.Find<QPushButton>("CmdOpen")->text(), QStringLiteral("A&brir"));
+    auto* timer = h.Find<QTimer>("Timer1");
     QVERIFY(timer && timer->isActive());
     QCOMPARE(timer->interval(), 60);
     QVERIFY(!state.PlayerOpen);
@@ -155,9 +155,9 @@ void MainWindowTest::controlLayout() {
     QFETCH(int, alignment);
     Harness h;
     QVERIFY(h.exposed);
-    auto* control = h.find<QWidget>(QTest::currentDataTag());
+    auto* control = h.Find<QWidget>(QTest::currentDataTag());
     QVERIFY(control);
-    QWidget* container = parent.isEmpty() ? h.window->centralWidget() : h.find<QWidget>(qPrintable(parent));
+    QWidget* container = parent.isEmpty() ? h.window->centralWidget() : h.Find<QWidget>(qPrintable(parent));
     QCOMPARE(control->parentWidget(), container);
     QCOMPARE(control->geometry(),
              QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
@@ -176,10 +176,10 @@ void MainWindowTest::controlLayout() {
 void MainWindowTest::namedFonts() {
     Harness h;
     QVERIFY(h.exposed);
-    const QFont title = h.find<QLabel>("Label9")->font();
+    const QFont title = h.Find<QLabel>("Label9")->font();
     QCOMPARE(title.family(), QStringLiteral("Comic Sans MS"));
     QVERIFY(title.bold());
-    const QFont status = h.find<QLabel>("Label8")->font();
+    const QFont status = h.Find<QLabel>("Label8")->font();
     QCOMPARE(status.family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(status.pointSizeF(), 8.25);
     QVERIFY(status.bold());
@@ -198,7 +198,7 @@ void MainWindowTest::tabOrder() {
                                   "CmdWriteTag",  "Combo1",    "txtGenreCode", "txtComment", "txtYear",
                                   "txtAlbum",     "txtArtist", "txtTitle"};
     h.window->activateWindow();
-    h.find<QWidget>("MediaPlayer1")->setFocus(Qt::TabFocusReason);
+    h.Find<QWidget>("MediaPlayer1")->setFocus(Qt::TabFocusReason);
     // The player's focus sits on its controls panel, an unnamed child: it counts as the player.
     const auto named = [](QWidget* widget) {
         while (widget->objectName().isEmpty() && widget->parentWidget() != nullptr) {
@@ -212,8 +212,8 @@ void MainWindowTest::tabOrder() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(visited, expected + QStringList{"MediaPlayer1"});
-    QCOMPARE(h.find<QLabel>("Label1")->buddy(), h.find<QWidget>("txtTitle"));
-    QCOMPARE(h.find<QLabel>("Label6")->buddy(), h.find<QWidget>("Combo1"));
+    QCOMPARE(h.Find<QLabel>("Label1")->buddy(), h.Find<QWidget>("txtTitle"));
+    QCOMPARE(h.Find<QLabel>("Label6")->buddy(), h.Find<QWidget>("Combo1"));
 }
 
 void MainWindowTest::wheelStepsOnlyAFocusedList_data() {
@@ -233,11 +233,11 @@ void MainWindowTest::wheelStepsOnlyAFocusedList() {
     QVERIFY(h.exposed);
     h.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
-    auto* combo = h.find<QComboBox>(qPrintable(list));
+    auto* combo = h.Find<QComboBox>(qPrintable(list));
     QVERIFY(combo->count() >= 2);
     combo->setCurrentIndex(0);
-    const QString folder = h.find<QWidget>("Dir1")->property("path").toString();
-    QWidget* focus = focused ? static_cast<QWidget*>(combo) : h.find<QLineEdit>("txtTitle");
+    const QString folder = h.Find<QWidget>("Dir1")->property("path").toString();
+    QWidget* focus = focused ? static_cast<QWidget*>(combo) : h.Find<QLineEdit>("txtTitle");
     focus->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(focus->hasFocus());
 
@@ -248,7 +248,7 @@ void MainWindowTest::wheelStepsOnlyAFocusedList() {
     QCOMPARE(combo->currentIndex(), focused ? 1 : 0);
     QVERIFY(focus->hasFocus()); // the wheel took no focus either
     if (list == QLatin1String("Drive1") && !focused)
-        QCOMPARE(h.find<QWidget>("Dir1")->property("path").toString(), folder);
+        QCOMPARE(h.Find<QWidget>("Dir1")->property("path").toString(), folder);
 }
 
 void MainWindowTest::menuBar() {
@@ -278,10 +278,10 @@ void MainWindowTest::closeQuestion() {
     QFETCH(bool, answer);
     Harness h;
     QVERIFY(h.exposed);
-    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("sin guardar"));
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("sin guardar"));
     h.dialogs->answers = {answer};
     if (throughMenu)
-        h.find<QAction>("MnuSalir")->trigger();
+        h.Find<QAction>("MnuSalir")->trigger();
     else
         h.window->close();
 
@@ -291,7 +291,7 @@ void MainWindowTest::closeQuestion() {
     QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("¿Está seguro de finalizar el reproductor de MP3.?"));
     QCOMPARE(h.endProgramCalls, answer ? 1 : 0);
     QCOMPARE(h.window->isVisible(), !answer);
-    QCOMPARE(h.find<QLineEdit>("txtTitle")->text(), QStringLiteral("sin guardar"));
+    QCOMPARE(h.Find<QLineEdit>("txtTitle")->text(), QStringLiteral("sin guardar"));
 }
 
 void MainWindowTest::realMessageBoxes() {
@@ -340,7 +340,7 @@ void MainWindowTest::realMessageBoxes() {
 void MainWindowTest::aboutFromMenu() {
     Harness h;
     QVERIFY(h.exposed);
-    h.find<QAction>("MnuAcercade")->trigger();
+    h.Find<QAction>("MnuAcercade")->trigger();
     QCOMPARE(h.dialogs->aboutShown, 1);
     QVERIFY(h.dialogs->shown.empty());
 }

@@ -28,8 +28,8 @@ struct Shown {
 };
 
 Shown Showing(const Harness& h) {
-    return {h.find<ui::DriveList>("Drive1")->currentIndex(), h.find<ui::DirectoryList>("Dir1")->nativePath(),
-            h.find<ui::FileList>("File1")->fileName(), h.find<QLineEdit>("txtTitle")->text(),
+    return {h.Find<ui::DriveList>("Drive1")->currentIndex(), h.Find<ui::DirectoryList>("Dir1")->NativePath(),
+            h.Find<ui::FileList>("File1")->FileName(), h.Find<QLineEdit>("txtTitle")->text(),
             h.window->State().CurrentPath};
 }
 
@@ -84,29 +84,29 @@ private slots:
     void noDropWhileMessageIsUp();
 
 private:
-    fs::path home() const { return QFile::encodeName(home_.path()).toStdString(); }
-    fs::path music() const { return home() / "Música"; }
-    QTemporaryDir home_;
-    QTemporaryDir elsewhere_; // outside the home folder: on the place "/"
+    fs::path Home() const { return QFile::encodeName(home.path()).toStdString(); }
+    fs::path Music() const { return Home() / "Música"; }
+    QTemporaryDir home;
+    QTemporaryDir elsewhere; // outside the home folder: on the place "/"
 };
 
 void OpenPathTest::initTestCase() {
-    QVERIFY(home_.isValid() && elsewhere_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
-    fs::create_directories(music() / "Rock");
-    test::WriteBytes(music() / "Rock" / "tema.mp3", std::string(500, 'U') + test::Trailer("Tema rock"));
-    test::WriteBytes(music() / "Rock" / "otro.mp3", std::string(500, 'U') + test::Trailer("Otro"));
-    test::WriteBytes(music() / "caf\xe9.mp3", std::string(500, 'U') + test::Trailer("Latin-1"));
-    test::WriteBytes(music() / ".oculto.mp3", std::string(500, 'U') + test::Trailer("Oculto"));
-    test::WriteBytes(music() / "nota.txt", "texto");
-    fs::create_directory_symlink(music() / "Rock", home() / "enlace");
-    test::WriteBytes(fs::path(elsewhere_.path().toStdString()) / "fuera.mp3",
+    QVERIFY(home.isValid() && elsewhere.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    fs::create_directories(Music() / "Rock");
+    test::WriteBytes(Music() / "Rock" / "tema.mp3", std::string(500, 'U') + test::Trailer("Tema rock"));
+    test::WriteBytes(Music() / "Rock" / "otro.mp3", std::string(500, 'U') + test::Trailer("Otro"));
+    test::WriteBytes(Music() / "caf\xe9.mp3", std::string(500, 'U') + test::Trailer("Latin-1"));
+    test::WriteBytes(Music() / ".oculto.mp3", std::string(500, 'U') + test::Trailer("Oculto"));
+    test::WriteBytes(Music() / "nota.txt", "texto");
+    fs::create_directory_symlink(Music() / "Rock", Home() / "enlace");
+    test::WriteBytes(fs::path(elsewhere.path().toStdString()) / "fuera.mp3",
                      std::string(500, 'U') + test::Trailer("Fuera"));
 }
 
 // QTemporaryDir removes only names that are valid UTF-8.
 void OpenPathTest::cleanupTestCase() {
-    fs::remove_all(music());
+    fs::remove_all(Music());
 }
 
 void OpenPathTest::cleanup() {
@@ -152,7 +152,7 @@ void OpenPathTest::commandLineShowsPath() {
     QFETCH(QByteArray, folder);
     QFETCH(QString, file);
     QFETCH(QString, title);
-    const QByteArray homeBytes = QByteArray::fromStdString(home().native());
+    const QByteArray homeBytes = QByteArray::fromStdString(Home().native());
     const QByteArray encodedHome = QUrl::toPercentEncoding(QString::fromUtf8(homeBytes), "/");
     argument.replace("file://localhost~", "file://localhost" + encodedHome)
         .replace("file://~", "file://" + encodedHome)
@@ -163,25 +163,25 @@ void OpenPathTest::commandLineShowsPath() {
     Harness h;
     QVERIFY(h.exposed);
     // The user had walked elsewhere: the path is shown from there.
-    auto* places = h.find<ui::DriveList>("Drive1");
+    auto* places = h.Find<ui::DriveList>("Drive1");
     places->setCurrentIndex(1);
-    QCOMPARE(h.find<ui::DirectoryList>("Dir1")->nativePath(), fs::path("/"));
+    QCOMPARE(h.Find<ui::DirectoryList>("Dir1")->NativePath(), fs::path("/"));
 
     h.window->ShowHandedPath(argument.toStdString(), frmMP3Player::HandedPath::Show);
     const Shown shown = Showing(h);
     QCOMPARE(shown.place, 0); // the home folder holds it
     QCOMPARE(shown.folder, expectedFolder);
-    QCOMPARE(h.find<ui::FileList>("File1")->nativePath(), expectedFolder);
+    QCOMPARE(h.Find<ui::FileList>("File1")->NativePath(), expectedFolder);
     QCOMPARE(shown.file, file);
     QCOMPARE(shown.title, title);
     if (!file.isEmpty()) {
         QCOMPARE(shown.currentPath.parent_path(), expectedFolder);
-        QCOMPARE(h.find<QLabel>("Label8")->text(), QString());
+        QCOMPARE(h.Find<QLabel>("Label8")->text(), QString());
     }
     // The place remembers the folder, as after a walk.
     places->setCurrentIndex(1);
     places->setCurrentIndex(0);
-    QCOMPARE(h.find<ui::DirectoryList>("Dir1")->nativePath(), expectedFolder);
+    QCOMPARE(h.Find<ui::DirectoryList>("Dir1")->NativePath(), expectedFolder);
     QCoreApplication::processEvents();
     QVERIFY(h.dialogs->shown.empty());
 }
@@ -218,8 +218,8 @@ void OpenPathTest::commandLinePathNotShown_data() {
 void OpenPathTest::commandLinePathNotShown() {
     QFETCH(QByteArray, argument);
     QFETCH(QString, text);
-    argument.replace("~", QByteArray::fromStdString(home().native()));
-    text.replace(QStringLiteral("~"), home_.path());
+    argument.replace("~", QByteArray::fromStdString(Home().native()));
+    text.replace(QStringLiteral("~"), home.path());
     // The path is quoted inside the sentence as the program quotes every name.
     const qsizetype open = text.indexOf(QChar(u'«')) + 1;
     const qsizetype close = text.indexOf(QChar(u'»'));
@@ -232,7 +232,7 @@ void OpenPathTest::commandLinePathNotShown() {
     // The window is as it starts; the box comes once it is up.
     const Shown after = Showing(h);
     QCOMPARE(after.place, before.place);
-    QCOMPARE(after.folder, home());
+    QCOMPARE(after.folder, Home());
     QCOMPARE(after.file, QString());
     QVERIFY(after.currentPath.empty());
     QVERIFY(h.dialogs->shown.empty());
@@ -245,8 +245,8 @@ void OpenPathTest::commandLinePathNotShown() {
 void OpenPathTest::hiddenFileShowsItsFolder() {
     Harness h;
     QVERIFY(h.exposed);
-    h.window->ShowHandedPath((music() / ".oculto.mp3").native(), frmMP3Player::HandedPath::Show);
-    QCOMPARE(Showing(h).folder, music());
+    h.window->ShowHandedPath((Music() / ".oculto.mp3").native(), frmMP3Player::HandedPath::Show);
+    QCOMPARE(Showing(h).folder, Music());
     QCOMPARE(Showing(h).file, QString());
     QTRY_COMPARE(h.dialogs->shown.size(), std::size_t(1));
     QVERIFY(h.dialogs->shown[0].text.endsWith(
@@ -284,8 +284,8 @@ void OpenPathTest::dropShowsPath() {
     fs::path expected;
     for (const QString& name : dropped) {
         const fs::path path = name.startsWith('@')
-                                  ? fs::path(elsewhere_.path().toStdString()) / name.mid(2).toStdString()
-                                  : home() / QFile::encodeName(name).toStdString();
+                                  ? fs::path(elsewhere.path().toStdString()) / name.mid(2).toStdString()
+                                  : Home() / QFile::encodeName(name).toStdString();
         urls << FileUrl(path);
         if (expected.empty() && !name.endsWith(QStringLiteral(".txt")))
             expected = path;
@@ -297,7 +297,7 @@ void OpenPathTest::dropShowsPath() {
     Harness h;
     QVERIFY(h.exposed);
     QWidget* target =
-        onto == QLatin1String("frmMP3Player") ? h.window.get() : h.find<QWidget>(qPrintable(onto));
+        onto == QLatin1String("frmMP3Player") ? h.window.get() : h.Find<QWidget>(qPrintable(onto));
     const DragResult result = DragAndDrop(target, data);
     QVERIFY(result.enterAccepted);
     // A copy, never a move: the file manager must not remove what it dragged.
@@ -318,7 +318,7 @@ void OpenPathTest::dropShowsPath() {
 void OpenPathTest::dropRefused_data() {
     QTest::addColumn<QList<QUrl>>("urls");
     QTest::addColumn<QString>("onto");
-    const fs::path music = this->music();
+    const fs::path music = this->Music();
     QTest::newRow("text file") << QList<QUrl>{FileUrl(music / "nota.txt")} << "frmMP3Player";
     QTest::newRow("text file onto a text box") << QList<QUrl>{FileUrl(music / "nota.txt")} << "txtArtist";
     QTest::newRow("missing file") << QList<QUrl>{FileUrl(music / "no existe.mp3")} << "frmMP3Player";
@@ -337,12 +337,12 @@ void OpenPathTest::dropRefused() {
     Harness h;
     QVERIFY(h.exposed);
     QWidget* target =
-        onto == QLatin1String("frmMP3Player") ? h.window.get() : h.find<QWidget>(qPrintable(onto));
+        onto == QLatin1String("frmMP3Player") ? h.window.get() : h.Find<QWidget>(qPrintable(onto));
     const Shown before = Showing(h);
     QVERIFY(!DragAndDrop(target, data).enterAccepted);
     const Shown after = Showing(h);
     QCOMPARE(after.folder, before.folder);
-    QVERIFY(h.find<QLineEdit>(
+    QVERIFY(h.Find<QLineEdit>(
                  qPrintable(onto == QLatin1String("frmMP3Player") ? QStringLiteral("txtTitle") : onto))
                 ->text()
                 .isEmpty());
@@ -356,11 +356,11 @@ void OpenPathTest::textStillDropsIntoTextBoxes() {
     QVERIFY(h.exposed);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                           Qt::NoModifier);
-    QApplication::sendEvent(h.find<QLineEdit>("txtTitle"), &enter);
+    QApplication::sendEvent(h.Find<QLineEdit>("txtTitle"), &enter);
     QVERIFY(enter.isAccepted());
     // Qt keeps the widget a drag entered until the drag leaves it.
     QDragLeaveEvent leave;
-    QApplication::sendEvent(h.find<QLineEdit>("txtTitle"), &leave);
+    QApplication::sendEvent(h.Find<QLineEdit>("txtTitle"), &leave);
 }
 
 void OpenPathTest::noDropWhileMessageIsUp() {
@@ -371,9 +371,9 @@ void OpenPathTest::noDropWhileMessageIsUp() {
     box.open(); // modal over the window, as the window's own boxes are
     QTRY_VERIFY(QApplication::activeModalWidget() == &box);
     QMimeData data;
-    data.setUrls({FileUrl(music() / "Rock" / "tema.mp3")});
+    data.setUrls({FileUrl(Music() / "Rock" / "tema.mp3")});
     QVERIFY(!DragAndDrop(h.window.get(), data).enterAccepted);
-    QCOMPARE(Showing(h).folder, home());
+    QCOMPARE(Showing(h).folder, Home());
 }
 
 QTEST_MAIN(OpenPathTest)

@@ -115,27 +115,27 @@ class OutsideTextTest : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
-    void saveFailureBox_data() { names(); }
+    void saveFailureBox_data() { Names(); }
     void saveFailureBox();
-    void folderBox_data() { names(); }
+    void folderBox_data() { Names(); }
     void folderBox();
-    void playbackFailureBox_data() { names(); }
+    void playbackFailureBox_data() { Names(); }
     void playbackFailureBox();
-    void changedHint_data() { names(); }
+    void changedHint_data() { Names(); }
     void changedHint();
-    void id3v2Notice_data() { names(); }
+    void id3v2Notice_data() { Names(); }
     void id3v2Notice();
 
 private:
-    static void names();
-    fs::path file(const QString& name) const {
-        return QFile::encodeName(home_.path() + "/" + name).toStdString();
+    static void Names();
+    fs::path File(const QString& name) const {
+        return QFile::encodeName(home.path() + "/" + name).toStdString();
     }
-    QTemporaryDir home_;
+    QTemporaryDir home;
 };
 
 // Names and tag texts that look like markup, hold entities or direction marks, or break lines.
-void OutsideTextTest::names() {
+void OutsideTextTest::Names() {
     QTest::addColumn<QString>("name");
     QTest::newRow("bold") << QStringLiteral("<b>negrita");
     QTest::newRow("picture") << QStringLiteral("<img src=icon.png>");
@@ -150,22 +150,22 @@ void OutsideTextTest::names() {
 }
 
 void OutsideTextTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
 }
 
 void OutsideTextTest::cleanup() {
-    for (const auto& entry : fs::directory_iterator(home_.path().toStdString()))
+    for (const auto& entry : fs::directory_iterator(home.path().toStdString()))
         fs::remove_all(entry.path());
 }
 
 void OutsideTextTest::saveFailureBox() {
     QFETCH(QString, name);
-    const fs::path path = file(name + ".mp3");
+    const fs::path path = File(name + ".mp3");
     test::WriteBytes(path, Audio);
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), name + ".mp3"));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), name + ".mp3"));
     // Another program writing the file: the save is refused and the box names the file.
     const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     QVERIFY(writer >= 0);
@@ -177,7 +177,7 @@ void OutsideTextTest::saveFailureBox() {
     QCOMPARE(box.format, Qt::PlainText);
     QVERIFY(!box.opensLinks);
     QCOMPARE(box.text, h.dialogs->shown[0].text);
-    const qsizetype after = AfterQuoted(box.text, home_.path() + "/" + name + ".mp3");
+    const qsizetype after = AfterQuoted(box.text, home.path() + "/" + name + ".mp3");
     QVERIFY2(after > 0, qPrintable(box.text));
     QVERIFY(box.text.mid(after).startsWith(QStringLiteral("»: otro programa está escribiendo")));
     QVERIFY(ReadsForward(box.text, after));
@@ -185,12 +185,12 @@ void OutsideTextTest::saveFailureBox() {
 
 void OutsideTextTest::folderBox() {
     QFETCH(QString, name);
-    const fs::path folder = file(name);
+    const fs::path folder = File(name);
     fs::create_directories(folder);
     Harness h;
     QVERIFY(h.exposed);
-    auto* dirs = h.find<ui::DirectoryList>("Dir1");
-    QVERIFY(dirs->setNativePath(home_.path().toStdString()));
+    auto* dirs = h.Find<ui::DirectoryList>("Dir1");
+    QVERIFY(dirs->SetNativePath(home.path().toStdString()));
     QTreeWidgetItem* item = nullptr;
     for (QTreeWidgetItemIterator it(dirs); *it; ++it)
         if ((*it)->text(0) == name)
@@ -205,7 +205,7 @@ void OutsideTextTest::folderBox() {
     const BoxSeen box = RealBox(h.dialogs->shown[0]);
     QCOMPARE(box.format, Qt::PlainText);
     QVERIFY(!box.opensLinks);
-    const qsizetype after = AfterQuoted(box.text, home_.path() + "/" + name);
+    const qsizetype after = AfterQuoted(box.text, home.path() + "/" + name);
     QVERIFY2(after > 0, qPrintable(box.text));
     QCOMPARE(box.text.mid(after), QStringLiteral("»: la carpeta ya no existe."));
     QVERIFY(ReadsForward(box.text, after));
@@ -213,7 +213,7 @@ void OutsideTextTest::folderBox() {
 
 void OutsideTextTest::playbackFailureBox() {
     QFETCH(QString, name);
-    const fs::path path = file(name + ".mp3");
+    const fs::path path = File(name + ".mp3");
     const BoxSeen box = WhileShown([&] {
         ui::MessageBoxDialogs().ShowCritical(
             nullptr, playback::FailureTitle(),
@@ -232,14 +232,14 @@ void OutsideTextTest::playbackFailureBox() {
 void OutsideTextTest::changedHint() {
     QFETCH(QString, name);
     // The title as the trailer holds it: what the code page lacks reads back as "?".
-    test::WriteBytes(file("t.mp3"), Audio);
+    test::WriteBytes(File("t.mp3"), Audio);
     tag::TagRecord record;
     record.Title = name.toStdU16String();
-    QCOMPARE(tag::WriteTrailer(file("t.mp3"), record), std::error_code());
+    QCOMPARE(tag::WriteTrailer(File("t.mp3"), record), std::error_code());
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("t.mp3")));
-    auto* title = h.find<QLineEdit>("txtTitle");
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("t.mp3")));
+    auto* title = h.Find<QLineEdit>("txtTitle");
     const QString onDisk = title->text();
     QVERIFY(!onDisk.isEmpty());
 
@@ -266,13 +266,13 @@ void OutsideTextTest::changedHint() {
 
 void OutsideTextTest::id3v2Notice() {
     QFETCH(QString, name);
-    test::WriteBytes(file("v2.mp3"), Id3v2Tag(name) + Audio);
+    test::WriteBytes(File("v2.mp3"), Id3v2Tag(name) + Audio);
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("v2.mp3")));
     const QString rowTip = files->model()->index(0, 0).data(Qt::ToolTipRole).toString();
-    const QString statusTip = h.find<QLabel>("Label8")->toolTip();
+    const QString statusTip = h.Find<QLabel>("Label8")->toolTip();
     for (const QString& tip : {statusTip, rowTip}) {
         const QString shown = test::ShownTip(tip);
         const qsizetype after = AfterQuoted(shown, name);
@@ -281,7 +281,7 @@ void OutsideTextTest::id3v2Notice() {
         QVERIFY(ReadsForward(shown, after));
     }
     // Screen readers get the notice as plain text, not the tooltip's markup.
-    QCOMPARE(h.find<QLabel>("Label8")->accessibleDescription(), test::ShownTip(statusTip));
+    QCOMPARE(h.Find<QLabel>("Label8")->accessibleDescription(), test::ShownTip(statusTip));
 }
 
 QTEST_MAIN(OutsideTextTest)

@@ -30,13 +30,13 @@ private slots:
     void wholeFrame();
 
 private:
-    QTemporaryDir home_;
+    QTemporaryDir home;
 };
 
 void ScaledFramesTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
-    test::WriteBytes((home_.path() + "/uno.mp3").toStdString(), test::Trailer("Uno", "", "", "", "", 3));
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    test::WriteBytes((home.path() + "/uno.mp3").toStdString(), test::Trailer("Uno", "", "", "", "", 3));
 }
 
 void ScaledFramesTest::wholeFrame_data() {
@@ -50,7 +50,7 @@ void ScaledFramesTest::wholeFrame() {
     QFETCH(QString, control);
     Harness h;
     QVERIFY(h.exposed);
-    QWidget* widget = h.find<QWidget>(qPrintable(control));
+    QWidget* widget = h.Find<QWidget>(qPrintable(control));
     QVERIFY(widget);
     const QImage window = h.window->grab().toImage();
     const qreal ratio = window.devicePixelRatio();

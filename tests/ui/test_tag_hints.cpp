@@ -73,19 +73,19 @@ private slots:
     void id3v2AtTheStart();
 
 private:
-    std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
-    static QLineEdit* box(const Harness& h, const char* name) { return h.find<QLineEdit>(name); }
-    static void save(const Harness& h) { QVERIFY(test::ClickSave(h)); }
-    QTemporaryDir home_;
+    std::string File(const std::string& name) const { return home.path().toStdString() + "/" + name; }
+    static QLineEdit* Box(const Harness& h, const char* name) { return h.Find<QLineEdit>(name); }
+    static void Save(const Harness& h) { QVERIFY(test::ClickSave(h)); }
+    QTemporaryDir home;
 };
 
 void TagHintsTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
 }
 
 void TagHintsTest::cleanup() {
-    for (const auto& entry : fs::directory_iterator(home_.path().toStdString()))
+    for (const auto& entry : fs::directory_iterator(home.path().toStdString()))
         fs::remove_all(entry.path());
 }
 
@@ -127,11 +127,11 @@ void TagHintsTest::notStoredAsTyped() {
     QFETCH(QString, typed);
     QFETCH(QString, hint);
     QFETCH(QByteArray, stored);
-    test::WriteBytes(file("t.mp3"), Trailer("", "", "", "", "", 0));
+    test::WriteBytes(File("t.mp3"), Trailer("", "", "", "", "", 0));
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("t.mp3")));
-    QLineEdit* edit = box(h, field.toLatin1().constData());
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("t.mp3")));
+    QLineEdit* edit = Box(h, field.toLatin1().constData());
     edit->setText(typed);
 
     QCOMPARE(ShowsWarning(edit), !hint.isEmpty());
@@ -142,9 +142,9 @@ void TagHintsTest::notStoredAsTyped() {
     QVERIFY(edit->accessibleDescription().startsWith(hint));
 
     // The hint says what the save then writes.
-    save(h);
+    Save(h);
     QVERIFY(h.dialogs->shown.empty());
-    const std::string trailer = test::ReadBytes(file("t.mp3"));
+    const std::string trailer = test::ReadBytes(File("t.mp3"));
     const std::map<QString, std::pair<int, int>> fields = {
         {"txtTitle", {3, 30}}, {"txtArtist", {33, 30}},  {"txtAlbum", {63, 30}},
         {"txtYear", {93, 4}},  {"txtComment", {97, 30}},
@@ -154,12 +154,12 @@ void TagHintsTest::notStoredAsTyped() {
 }
 
 void TagHintsTest::changedSinceLoad() {
-    test::WriteBytes(file("c.mp3"), Trailer("Uno", "Dos", "", "", "", 3));
+    test::WriteBytes(File("c.mp3"), Trailer("Uno", "Dos", "", "", "", 3));
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
-    auto* title = box(h, "txtTitle");
-    auto* genre = h.find<QComboBox>("Combo1");
+    auto* files = h.Find<ui::FileList>("File1");
+    auto* title = Box(h, "txtTitle");
+    auto* genre = h.Find<QComboBox>("Combo1");
     QVERIFY(test::ClickFile(files, QStringLiteral("c.mp3")));
     QVERIFY(!MarkedChanged(title));
     QCOMPARE(test::ShownTip(title->toolTip()), QString());
@@ -170,7 +170,7 @@ void TagHintsTest::changedSinceLoad() {
              QStringLiteral("Cambiado: el archivo tiene «\u2068Uno\u2069»"));
     // A change that is stored as typed shows no warning: the two cues are apart.
     QVERIFY(!ShowsWarning(title));
-    QVERIFY(!MarkedChanged(box(h, "txtArtist")));
+    QVERIFY(!MarkedChanged(Box(h, "txtArtist")));
     // The tint comes from the palette's highlight, blended into the base.
     const QColor base = title->parentWidget()->palette().color(QPalette::Base);
     const QColor highlight = title->parentWidget()->palette().color(QPalette::Highlight);
@@ -195,13 +195,13 @@ void TagHintsTest::changedSinceLoad() {
     // A save makes the boxes agree with the file: no mark, yet a cut text still says it is cut.
     title->setText(QString(35, 'z'));
     QVERIFY(MarkedChanged(title));
-    save(h);
+    Save(h);
     QVERIFY(h.dialogs->shown.empty());
     QVERIFY(!MarkedChanged(title));
     QCOMPARE(test::ShownTip(title->toolTip()), QStringLiteral("Se guardarán 30 de 35 caracteres"));
 
     // A file without a tag starts from empty boxes.
-    test::WriteBytes(file("d.mp3"), "sin etiqueta");
+    test::WriteBytes(File("d.mp3"), "sin etiqueta");
     QTRY_VERIFY(test::ClickFile(files, QStringLiteral("d.mp3")));
     title->setText(QStringLiteral("Nuevo"));
     QCOMPARE(test::ShownTip(title->toolTip()), QStringLiteral("Cambiado: en el archivo está vacío"));
@@ -210,11 +210,11 @@ void TagHintsTest::changedSinceLoad() {
 // A genre picked with the keys is the user's pick like one picked with the pointer: marked while
 // it differs from the file, unmarked when the file's own genre comes back, and what a save writes.
 void TagHintsTest::genrePickedFromTheKeyboard() {
-    test::WriteBytes(file("g.mp3"), Trailer("G", "", "", "", "", 3)); // Blues
+    test::WriteBytes(File("g.mp3"), Trailer("G", "", "", "", "", 3)); // Blues
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
-    auto* genre = h.find<QComboBox>("Combo1");
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
+    auto* genre = h.Find<QComboBox>("Combo1");
     genre->setFocus(Qt::TabFocusReason);
     const double unmarked = Blueness(genre);
     QVERIFY(!MarkedChanged(genre));
@@ -238,9 +238,9 @@ void TagHintsTest::genrePickedFromTheKeyboard() {
     QTest::keyClick(genre, Qt::Key_Down);
     QVERIFY(MarkedChanged(genre));
     const QString picked = genre->currentText();
-    save(h);
+    Save(h);
     QVERIFY(h.dialogs->shown.empty());
-    QCOMPARE(int(static_cast<unsigned char>(test::ReadBytes(file("g.mp3")).back())),
+    QCOMPARE(int(static_cast<unsigned char>(test::ReadBytes(File("g.mp3")).back())),
              genre->currentIndex() + 1);
     QCOMPARE(genre->currentText(), picked);
     QVERIFY(!MarkedChanged(genre)); // the file now holds it
@@ -250,12 +250,12 @@ void TagHintsTest::commentTrack() {
     // As ID3v1.1 writers leave it: NUL padding, then the track in the comment's last byte.
     std::string v11 = Trailer("Pista", "", "", "", "nota", 0, '\0');
     v11[97 + 29] = '\x07';
-    test::WriteBytes(file("v11.mp3"), v11);
-    test::WriteBytes(file("v10.mp3"), Trailer("Sin pista", "", "", "", "nota", 0));
+    test::WriteBytes(File("v11.mp3"), v11);
+    test::WriteBytes(File("v10.mp3"), Trailer("Sin pista", "", "", "", "nota", 0));
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
-    auto* comment = box(h, "txtComment");
+    auto* files = h.Find<ui::FileList>("File1");
+    auto* comment = Box(h, "txtComment");
 
     QVERIFY(test::ClickFile(files, QStringLiteral("v10.mp3")));
     QCOMPARE(test::ShownTip(comment->toolTip()), QString());
@@ -278,9 +278,9 @@ void TagHintsTest::commentTrack() {
     QCOMPARE(WarningSign(comment)->toolTip(), lost);
 
     // Saved so, the track is gone from the file and from the tooltip.
-    save(h);
+    Save(h);
     QVERIFY(h.dialogs->shown.empty());
-    QCOMPARE(test::ReadBytes(file("v11.mp3")).substr(97, 30), std::string(29, 'c') + ' ');
+    QCOMPARE(test::ReadBytes(File("v11.mp3")).substr(97, 30), std::string(29, 'c') + ' ');
     QCOMPARE(test::ShownTip(comment->toolTip()), QString());
 }
 
@@ -304,11 +304,11 @@ void TagHintsTest::standardGenre_data() {
 void TagHintsTest::standardGenre() {
     QFETCH(int, byte);
     QFETCH(QString, hint);
-    test::WriteBytes(file("g.mp3"), Trailer("G", "", "", "", "", static_cast<unsigned char>(byte)));
+    test::WriteBytes(File("g.mp3"), Trailer("G", "", "", "", "", static_cast<unsigned char>(byte)));
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
-    auto* code = box(h, "txtGenreCode");
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
+    auto* code = Box(h, "txtGenreCode");
     QCOMPARE(code->text(), QString::number(byte));
     QCOMPARE(test::ShownTip(code->toolTip()), hint);
     // The box is not saved: it gets no warning sign and no change mark.
@@ -319,20 +319,20 @@ void TagHintsTest::standardGenre() {
 
 void TagHintsTest::id3v2AtTheStart() {
     const std::string audio(2000, '\x55');
-    test::WriteBytes(file("v2.mp3"),
+    test::WriteBytes(File("v2.mp3"),
                      Id3v2Tag("Otro t\xedtulo") + audio + Trailer("Mi t\xedtulo", "", "", "", "", 0));
-    test::WriteBytes(file("v1.mp3"), audio + Trailer("Solo v1", "", "", "", "", 0));
-    test::WriteBytes(file("roto.mp3"), "ID3\x03" + std::string(2, '\0') + "\x7f\x7f\x7f\x7f" + "basura");
+    test::WriteBytes(File("v1.mp3"), audio + Trailer("Solo v1", "", "", "", "", 0));
+    test::WriteBytes(File("roto.mp3"), "ID3\x03" + std::string(2, '\0') + "\x7f\x7f\x7f\x7f" + "basura");
     // 5 GiB with holes, beginning with a tag that claims the largest size the header can hold.
-    const std::string huge = file("enorme.mp3");
+    const std::string huge = File("enorme.mp3");
     test::WriteBytes(huge, "ID3\x04" + std::string(2, '\0') + "\x7f\x7f\x7f\x7f");
     fs::resize_file(huge, 5ull << 30);
-    QCOMPARE(::mkfifo(file("tubo.mp3").c_str(), 0644), 0);
+    QCOMPARE(::mkfifo(File("tubo.mp3").c_str(), 0644), 0);
 
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
-    auto* status = h.find<QLabel>("Label8");
+    auto* files = h.Find<ui::FileList>("File1");
+    auto* status = h.Find<QLabel>("Label8");
     const QString players =
         QStringLiteral("\nLa mayoría de los reproductores muestran esa etiqueta en lugar de esta, "
                        "así que lo que se cambie aquí no es lo que ellos mostrarán.");
@@ -353,10 +353,10 @@ void TagHintsTest::id3v2AtTheStart() {
         QCOMPARE(test::ShownTip(files->model()->index(row, 0).data(Qt::ToolTipRole).toString()), c.notice);
     }
     QVERIFY(test::ClickFile(files, QStringLiteral("v2.mp3")));
-    QCOMPARE(box(h, "txtTitle")->text(), QStringLiteral("Mi título"));
+    QCOMPARE(Box(h, "txtTitle")->text(), QStringLiteral("Mi título"));
     // Only a regular file is read: a FIFO (not even listed) answers at once.
     for (const char* name : {"tubo.mp3", "falta.mp3"}) {
-        const ui::ChosenFile read = ui::ReadChosenFile(file(name));
+        const ui::ChosenFile read = ui::ReadChosenFile(File(name));
         QVERIFY(!read.identity && !read.trailer && !read.id3v2);
     }
 }

@@ -48,20 +48,20 @@ private slots:
     void saveRefusedWhileAnotherProgramWrites();
 
 private:
-    std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
-    static QString text(const Harness& h, const char* box) { return h.find<QLineEdit>(box)->text(); }
+    std::string File(const std::string& name) const { return home.path().toStdString() + "/" + name; }
+    static QString Text(const Harness& h, const char* box) { return h.Find<QLineEdit>(box)->text(); }
     // Picks a genre as a user does, moving through the focused list with the keyboard; what the list
     // then shows.
-    static QString pick(const Harness& h, const QString& genre) {
-        auto* genres = h.find<QComboBox>("Combo1");
+    static QString Pick(const Harness& h, const QString& genre) {
+        auto* genres = h.Find<QComboBox>("Combo1");
         genres->setFocus(Qt::TabFocusReason);
         QTest::keyClick(genres, Qt::Key_Home);
         for (int i = genres->findText(genre); i > 0; --i)
             QTest::keyClick(genres, Qt::Key_Down);
         return genres->currentText();
     }
-    static void save(const Harness& h) { QVERIFY(test::ClickSave(h)); }
-    QTemporaryDir home_;
+    static void Save(const Harness& h) { QVERIFY(test::ClickSave(h)); }
+    QTemporaryDir home;
 };
 
 const std::string Audio(1000, '\x55');
@@ -86,46 +86,46 @@ int OpensDuring(const fs::path& path, const std::function<void()>& act) {
 }
 
 void TagPanelTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void TagPanelTest::cleanup() {
-    for (const auto& entry : fs::directory_iterator(home_.path().toStdString()))
+    for (const auto& entry : fs::directory_iterator(home.path().toStdString()))
         fs::remove_all(entry.path());
 }
 
 void TagPanelTest::loadsTaggedFile() {
-    test::WriteBytes(file("tema.mp3"),
+    test::WriteBytes(File("tema.mp3"),
                      Audio + Trailer("Canci\xf3n  con blancos", "Artista", "\xc1lbum", "99", "  nota", 3));
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
-    QCOMPARE(h.window->State().CurrentPath.native(), file("tema.mp3"));
-    QCOMPARE(h.find<ui::FileList>("File1")->property("fileName").toString(), QStringLiteral("tema.mp3"));
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Canción  con blancos"));
-    QCOMPARE(text(h, "txtArtist"), QStringLiteral("Artista"));
-    QCOMPARE(text(h, "txtAlbum"), QStringLiteral("Álbum"));
-    QCOMPARE(text(h, "txtYear"), QStringLiteral("99"));
-    QCOMPARE(text(h, "txtComment"), QStringLiteral("  nota"));
-    QCOMPARE(text(h, "txtGenreCode"), QStringLiteral("3"));
-    QCOMPARE(h.find<QComboBox>("Combo1")->currentText(), QStringLiteral("Blues"));
-    QCOMPARE(h.find<QLabel>("Label8")->text(), QString());
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+    QCOMPARE(h.window->State().CurrentPath.native(), File("tema.mp3"));
+    QCOMPARE(h.Find<ui::FileList>("File1")->property("fileName").toString(), QStringLiteral("tema.mp3"));
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Canción  con blancos"));
+    QCOMPARE(Text(h, "txtArtist"), QStringLiteral("Artista"));
+    QCOMPARE(Text(h, "txtAlbum"), QStringLiteral("Álbum"));
+    QCOMPARE(Text(h, "txtYear"), QStringLiteral("99"));
+    QCOMPARE(Text(h, "txtComment"), QStringLiteral("  nota"));
+    QCOMPARE(Text(h, "txtGenreCode"), QStringLiteral("3"));
+    QCOMPARE(h.Find<QComboBox>("Combo1")->currentText(), QStringLiteral("Blues"));
+    QCOMPARE(h.Find<QLabel>("Label8")->text(), QString());
     QVERIFY(h.dialogs->shown.empty());
 }
 
 void TagPanelTest::pickingAFileOpensItOnce() {
     // With an ID3v2 tag, so that its notice is read too.
-    const fs::path song = file("una.mp3");
+    const fs::path song = File("una.mp3");
     test::WriteBytes(song, std::string("ID3\x03") + std::string(5, '\0') + "\x10" + std::string(16, '\0') +
                                Audio + Trailer("Una"));
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     QCOMPARE(OpensDuring(song, [&] { QVERIFY(test::ClickFile(files, QStringLiteral("una.mp3"))); }), 1);
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Una"));
-    QVERIFY(!h.find<QLabel>("Label8")->toolTip().isEmpty());
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Una"));
+    QVERIFY(!h.Find<QLabel>("Label8")->toolTip().isEmpty());
     // The row's hint is what that read found.
     const auto hint = [&] {
         return files->model()->index(0, 0).data(Qt::ToolTipRole).toString();
@@ -134,63 +134,63 @@ void TagPanelTest::pickingAFileOpensItOnce() {
 }
 
 void TagPanelTest::untaggedFileLeavesNothingOfThePrevious() {
-    test::WriteBytes(file("a.mp3"), Audio + Trailer("Uno", "Dos", "Tres", "2001", "Cuatro", 7));
-    test::WriteBytes(file("b.mp3"), Audio);
-    test::WriteBytes(file("c.mp3"), "TAG corto");
+    test::WriteBytes(File("a.mp3"), Audio + Trailer("Uno", "Dos", "Tres", "2001", "Cuatro", 7));
+    test::WriteBytes(File("b.mp3"), Audio);
+    test::WriteBytes(File("c.mp3"), "TAG corto");
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     for (const QString& untagged : {QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}) {
         QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
-        QCOMPARE(text(h, "txtTitle"), QStringLiteral("Uno"));
+        QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Uno"));
         QVERIFY(test::ClickFile(files, untagged));
         for (const char* box : {"txtTitle", "txtArtist", "txtAlbum", "txtYear", "txtComment", "txtGenreCode"})
-            QVERIFY2(text(h, box).isEmpty(), box);
-        QCOMPARE(h.find<QComboBox>("Combo1")->currentIndex(), -1);
-        QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
+            QVERIFY2(Text(h, box).isEmpty(), box);
+        QCOMPARE(h.Find<QComboBox>("Combo1")->currentIndex(), -1);
+        QCOMPARE(h.Find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
     }
     QVERIFY(h.dialogs->shown.empty());
 }
 
 void TagPanelTest::nulPaddedFields() {
-    test::WriteBytes(file("nul.mp3"), Trailer("Hola", std::string_view("a\0b", 3), "", "", "fin  ", 0, '\0'));
+    test::WriteBytes(File("nul.mp3"), Trailer("Hola", std::string_view("a\0b", 3), "", "", "fin  ", 0, '\0'));
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("nul.mp3")));
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Hola"));
-    QCOMPARE(text(h, "txtArtist"), QStringLiteral("a"));
-    QCOMPARE(text(h, "txtAlbum"), QString());
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("nul.mp3")));
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Hola"));
+    QCOMPARE(Text(h, "txtArtist"), QStringLiteral("a"));
+    QCOMPARE(Text(h, "txtAlbum"), QString());
     // Blanks before the first NUL are not trailing blanks of the field.
-    QCOMPARE(text(h, "txtComment"), QStringLiteral("fin  "));
+    QCOMPARE(Text(h, "txtComment"), QStringLiteral("fin  "));
 
     // Saved untouched, the file keeps every byte; an edited title changes the title's bytes alone.
-    const std::string before = test::ReadBytes(file("nul.mp3"));
-    save(h);
-    QCOMPARE(test::ReadBytes(file("nul.mp3")), before);
-    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Adiós"));
-    save(h);
-    QCOMPARE(test::ReadBytes(file("nul.mp3")),
+    const std::string before = test::ReadBytes(File("nul.mp3"));
+    Save(h);
+    QCOMPARE(test::ReadBytes(File("nul.mp3")), before);
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Adiós"));
+    Save(h);
+    QCOMPARE(test::ReadBytes(File("nul.mp3")),
              std::string(before).replace(3, 30, test::Field("Adi\xf3s", 30)));
     QVERIFY(h.dialogs->shown.empty());
 }
 
 // A field wider than its box shows its beginning, whichever box had the focus or the cursor.
 void TagPanelTest::loadShowsFieldsFromTheirStart() {
-    test::WriteBytes(file("a.mp3"),
+    test::WriteBytes(File("a.mp3"),
                      Trailer("Concierto para piano y orquest", "Orquesta Sinf\xf3nica de Galicia",
                              "Grabaciones completas, vol. 1", "1999", "Grabado en directo en el Palau", 5));
-    test::WriteBytes(file("b.mp3"), Trailer("Otro", "", "", "", "", 0));
+    test::WriteBytes(File("b.mp3"), Trailer("Otro", "", "", "", "", 0));
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("b.mp3")));
-    auto* artist = h.find<QLineEdit>("txtArtist");
+    auto* artist = h.Find<QLineEdit>("txtArtist");
     artist->setFocus();
     artist->setCursorPosition(1);
     QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
     QCOMPARE(artist->text(), QStringLiteral("Orquesta Sinfónica de Galicia"));
     for (const char* name : {"txtTitle", "txtArtist", "txtAlbum", "txtYear", "txtComment", "txtGenreCode"}) {
-        auto* box = h.find<QLineEdit>(name);
+        auto* box = h.Find<QLineEdit>(name);
         QVERIFY2(box->cursorPosition() == 0, name);
         // The first character is in view: the text is not scrolled.
         const int cursorAt = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
@@ -200,21 +200,21 @@ void TagPanelTest::loadShowsFieldsFromTheirStart() {
 }
 
 void TagPanelTest::keyboardMoveLoads() {
-    test::WriteBytes(file("1.mp3"), Trailer("Primera", "", "", "", "", 0));
-    test::WriteBytes(file("2.mp3"), Trailer("Segunda", "", "", "", "", 0));
+    test::WriteBytes(File("1.mp3"), Trailer("Primera", "", "", "", "", 0));
+    test::WriteBytes(File("2.mp3"), Trailer("Segunda", "", "", "", "", 0));
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     // Tabbing into the list marks its first file without selecting it; Space selects it.
     files->setFocus(Qt::TabFocusReason);
     QTest::keyClick(files, Qt::Key_Space);
     QCOMPARE(files->property("fileName").toString(), QStringLiteral("1.mp3"));
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Primera"));
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Primera"));
     QTest::keyClick(files, Qt::Key_Down);
     QCOMPARE(files->property("fileName").toString(), QStringLiteral("2.mp3"));
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Segunda"));
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Segunda"));
     QTest::keyClick(files, Qt::Key_Up);
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Primera"));
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Primera"));
 }
 
 void TagPanelTest::genreCodes_data() {
@@ -231,42 +231,42 @@ void TagPanelTest::genreCodes_data() {
 void TagPanelTest::genreCodes() {
     QFETCH(int, code);
     QFETCH(QString, selected);
-    test::WriteBytes(file("g.mp3"), Trailer("G", "", "", "", "", static_cast<unsigned char>(code)));
+    test::WriteBytes(File("g.mp3"), Trailer("G", "", "", "", "", static_cast<unsigned char>(code)));
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
-    QCOMPARE(text(h, "txtGenreCode"), QString::number(code));
-    auto* genres = h.find<QComboBox>("Combo1");
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
+    QCOMPARE(Text(h, "txtGenreCode"), QString::number(code));
+    auto* genres = h.Find<QComboBox>("Combo1");
     QCOMPARE(genres->currentText(), selected);
     QCOMPARE(genres->currentIndex() == -1, selected.isEmpty());
 
     // Nothing picked: the byte survives a save, even one the list cannot show.
-    save(h);
-    const std::string saved = test::ReadBytes(file("g.mp3"));
+    Save(h);
+    const std::string saved = test::ReadBytes(File("g.mp3"));
     QCOMPARE(int(static_cast<unsigned char>(saved.back())), code);
 }
 
 void TagPanelTest::longTitleSavedAndReloaded() {
-    test::WriteBytes(file("a.mp3"), Audio + Trailer("Viejo", "Artista", "", "1999", "", 17));
-    test::WriteBytes(file("b.mp3"), Audio);
+    test::WriteBytes(File("a.mp3"), Audio + Trailer("Viejo", "Artista", "", "1999", "", 17));
+    test::WriteBytes(File("b.mp3"), Audio);
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
-    auto* title = h.find<QLineEdit>("txtTitle");
+    auto* title = h.Find<QLineEdit>("txtTitle");
     title->clear();
     const QString typed = QStringLiteral("Un titulo de treinta y cinco letra");
     QTest::keyClicks(title, typed + QStringLiteral("s"));
     QCOMPARE(title->text().size(), 35);
-    auto* year = h.find<QLineEdit>("txtYear");
+    auto* year = h.Find<QLineEdit>("txtYear");
     year->clear();
     QTest::keyClicks(year, QStringLiteral("abcde"));
-    QCOMPARE(pick(h, QStringLiteral("Blues")), QStringLiteral("Blues"));
-    h.find<QLineEdit>("txtGenreCode")->setText(QStringLiteral("99"));
-    save(h);
+    QCOMPARE(Pick(h, QStringLiteral("Blues")), QStringLiteral("Blues"));
+    h.Find<QLineEdit>("txtGenreCode")->setText(QStringLiteral("99"));
+    Save(h);
     QVERIFY(h.dialogs->shown.empty());
 
-    const std::string bytes = test::ReadBytes(file("a.mp3"));
+    const std::string bytes = test::ReadBytes(File("a.mp3"));
     QCOMPARE(bytes.size(), Audio.size() + 128);
     QCOMPARE(bytes.substr(0, Audio.size()), Audio);
     QCOMPARE(bytes.substr(Audio.size() + 93, 4), std::string("abcd"));
@@ -275,50 +275,50 @@ void TagPanelTest::longTitleSavedAndReloaded() {
     QVERIFY(test::ClickFile(files, QStringLiteral("b.mp3")));
     QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
     QCOMPARE(title->text(), typed.left(30));
-    QCOMPARE(text(h, "txtArtist"), QStringLiteral("Artista"));
-    QCOMPARE(text(h, "txtYear"), QStringLiteral("abcd"));
-    QCOMPARE(text(h, "txtGenreCode"), QStringLiteral("3"));
-    QCOMPARE(h.find<QComboBox>("Combo1")->currentText(), QStringLiteral("Blues"));
+    QCOMPARE(Text(h, "txtArtist"), QStringLiteral("Artista"));
+    QCOMPARE(Text(h, "txtYear"), QStringLiteral("abcd"));
+    QCOMPARE(Text(h, "txtGenreCode"), QStringLiteral("3"));
+    QCOMPARE(h.Find<QComboBox>("Combo1")->currentText(), QStringLiteral("Blues"));
 }
 
 void TagPanelTest::saveAppendsToUntaggedFile() {
-    test::WriteBytes(file("nuevo.mp3"), Audio);
+    test::WriteBytes(File("nuevo.mp3"), Audio);
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     QVERIFY(test::ClickFile(files, QStringLiteral("nuevo.mp3")));
-    QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
-    QTest::keyClicks(h.find<QLineEdit>("txtTitle"), QStringLiteral("Nuevo"));
-    h.find<QLineEdit>("txtComment")->setText(QStringLiteral("añadido"));
-    save(h);
+    QCOMPARE(h.Find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
+    QTest::keyClicks(h.Find<QLineEdit>("txtTitle"), QStringLiteral("Nuevo"));
+    h.Find<QLineEdit>("txtComment")->setText(QStringLiteral("añadido"));
+    Save(h);
 
-    QCOMPARE(test::ReadBytes(file("nuevo.mp3")), Audio + Trailer("Nuevo", "", "", "",
+    QCOMPARE(test::ReadBytes(File("nuevo.mp3")), Audio + Trailer("Nuevo", "", "", "",
                                                                  "a\xf1"
                                                                  "adido",
                                                                  0));
     // The panel is not reloaded by a save.
-    QCOMPARE(h.find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
+    QCOMPARE(h.Find<QLabel>("Label8")->text(), QStringLiteral("No tag"));
     QVERIFY(test::ClickFile(files, QStringLiteral("nuevo.mp3")));
-    QCOMPARE(h.find<QLabel>("Label8")->text(), QString());
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Nuevo"));
-    QCOMPARE(text(h, "txtComment"), QStringLiteral("añadido"));
-    QCOMPARE(text(h, "txtGenreCode"), QStringLiteral("0"));
+    QCOMPARE(h.Find<QLabel>("Label8")->text(), QString());
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Nuevo"));
+    QCOMPARE(Text(h, "txtComment"), QStringLiteral("añadido"));
+    QCOMPARE(Text(h, "txtGenreCode"), QStringLiteral("0"));
 }
 
 void TagPanelTest::saveRefusedWhilePlayerOpen() {
     const std::string original = Audio + Trailer("Intacto", "", "", "", "", 5);
-    test::WriteBytes(file("abierto.mp3"), original);
+    test::WriteBytes(File("abierto.mp3"), original);
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("abierto.mp3")));
-    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("abierto.mp3")));
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
     h.window->State().PlayerOpen = true;
-    save(h);
+    Save(h);
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
     QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No puedes guardar en un archivo ya abierto."));
-    QCOMPARE(test::ReadBytes(file("abierto.mp3")), original);
+    QCOMPARE(test::ReadBytes(File("abierto.mp3")), original);
 }
 
 enum class Mishap { NothingSelected, Removed, NowAFolder, NowAFifo, TooLarge };
@@ -337,15 +337,15 @@ void TagPanelTest::saveFailures_data() {
 void TagPanelTest::saveFailures() {
     QFETCH(Mishap, mishap);
     QFETCH(QString, reason);
-    const std::string path = file("tema.mp3");
+    const std::string path = File("tema.mp3");
     test::WriteBytes(path, Audio);
     Harness h;
     QVERIFY(h.exposed);
     QString named = QString::fromStdString(path);
     if (mishap == Mishap::NothingSelected)
-        named = home_.path() + "/";
+        named = home.path() + "/";
     else
-        QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+        QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
 
     rlimit oldLimit{};
     switch (mishap) {
@@ -371,7 +371,7 @@ void TagPanelTest::saveFailures() {
         break;
     }
     const auto before = fs::status(path).type();
-    save(h);
+    Save(h);
     if (mishap == Mishap::TooLarge)
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oldLimit), 0);
 
@@ -383,7 +383,7 @@ void TagPanelTest::saveFailures() {
     QCOMPARE(fs::status(path).type(), before);
     if (before == fs::file_type::regular)
         QCOMPARE(test::ReadBytes(path), Audio);
-    QCOMPARE(std::distance(fs::directory_iterator(home_.path().toStdString()), fs::directory_iterator()),
+    QCOMPARE(std::distance(fs::directory_iterator(home.path().toStdString()), fs::directory_iterator()),
              std::ptrdiff_t(mishap == Mishap::Removed ? 0 : 1));
 }
 
@@ -398,40 +398,40 @@ void TagPanelTest::saveRefusedIntoAnotherFile() {
     QFETCH(bool, throughLink);
     const std::string song = Audio + Trailer("Tema", "Artista", "", "", "", 3);
     const std::string other = "notas, sin etiqueta\n";
-    const std::string songPath = throughLink ? file("musica/tema.mp3") : file("tema.mp3");
-    fs::create_directory(file("musica"));
+    const std::string songPath = throughLink ? File("musica/tema.mp3") : File("tema.mp3");
+    fs::create_directory(File("musica"));
     test::WriteBytes(songPath, song);
-    test::WriteBytes(file("notas.txt"), other);
+    test::WriteBytes(File("notas.txt"), other);
     if (throughLink)
-        fs::create_symlink(songPath, file("tema.mp3"));
+        fs::create_symlink(songPath, File("tema.mp3"));
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Tema"));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Tema"));
 
     std::string songNow = songPath;
     if (throughLink) {
-        fs::remove(file("tema.mp3"));
-        fs::create_symlink(file("notas.txt"), file("tema.mp3"));
+        fs::remove(File("tema.mp3"));
+        fs::create_symlink(File("notas.txt"), File("tema.mp3"));
     } else {
-        songNow = file("musica/tema.mp3");
+        songNow = File("musica/tema.mp3");
         fs::rename(songPath, songNow);
-        fs::copy_file(file("notas.txt"), file("otro.txt"));
-        fs::rename(file("otro.txt"), file("tema.mp3"));
+        fs::copy_file(File("notas.txt"), File("otro.txt"));
+        fs::rename(File("otro.txt"), File("tema.mp3"));
     }
-    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Nuevo"));
-    save(h);
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Nuevo"));
+    Save(h);
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(
         h.dialogs->shown[0].text,
         QStringLiteral("No se pudo guardar el tag en «\u2068%1\u2069»: el archivo se ha sustituido por otro "
                        "desde que se eligió; elíjalo de nuevo en la lista para ver la etiqueta que tiene "
                        "ahora.")
-            .arg(QString::fromStdString(file("tema.mp3"))));
+            .arg(QString::fromStdString(File("tema.mp3"))));
     QCOMPARE(test::ReadBytes(songNow), song);
-    QCOMPARE(test::ReadBytes(file("notas.txt")), other);
+    QCOMPARE(test::ReadBytes(File("notas.txt")), other);
     if (!throughLink)
-        QCOMPARE(test::ReadBytes(file("tema.mp3")), other);
+        QCOMPARE(test::ReadBytes(File("tema.mp3")), other);
 }
 
 // The list loses the chosen file: the panel says so and keeps the boxes, and a save names the file.
@@ -443,46 +443,46 @@ void TagPanelTest::chosenFileDeletedWhileShown_data() {
 
 void TagPanelTest::chosenFileDeletedWhileShown() {
     QFETCH(bool, renamed);
-    test::WriteBytes(file("tema.mp3"), Audio + Trailer("Tema", "", "", "", "", 3));
+    test::WriteBytes(File("tema.mp3"), Audio + Trailer("Tema", "", "", "", "", 3));
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
-    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Escrito a mano"));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Escrito a mano"));
     if (renamed)
-        fs::rename(file("tema.mp3"), file("tema (1).mp3"));
+        fs::rename(File("tema.mp3"), File("tema (1).mp3"));
     else
-        fs::remove(file("tema.mp3"));
-    auto* status = h.find<QLabel>("Label8");
+        fs::remove(File("tema.mp3"));
+    auto* status = h.Find<QLabel>("Label8");
     QTRY_COMPARE(status->text(), QStringLiteral("El archivo ya no está"));
     QVERIFY(status->accessibleDescription().contains(
         QStringLiteral("se ha borrado o se le ha cambiado el nombre")));
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Escrito a mano"));
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Escrito a mano"));
 
-    save(h);
+    Save(h);
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(h.dialogs->shown[0].text,
              QStringLiteral("No se pudo guardar el tag en «\u2068%1\u2069»: el archivo ya no "
                             "existe.")
-                 .arg(QString::fromStdString(file("tema.mp3"))));
+                 .arg(QString::fromStdString(File("tema.mp3"))));
     if (renamed)
-        QCOMPARE(test::ReadBytes(file("tema (1).mp3")), Audio + Trailer("Tema", "", "", "", "", 3));
+        QCOMPARE(test::ReadBytes(File("tema (1).mp3")), Audio + Trailer("Tema", "", "", "", "", 3));
 }
 
 void TagPanelTest::nameThatIsNotUtf8() {
     const std::string name = "can\xe7i\xf3n.mp3"; // windows-1252 bytes, not UTF-8
-    test::WriteBytes(file(name), Audio + Trailer("Antigua", "", "", "", "", 0));
+    test::WriteBytes(File(name), Audio + Trailer("Antigua", "", "", "", "", 0));
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     const QStringList listed = test::ListedNames(files);
     QCOMPARE(listed.size(), 1);
     QVERIFY(test::ClickFile(files, listed.front()));
-    QCOMPARE(h.window->State().CurrentPath.native(), file(name));
-    QCOMPARE(text(h, "txtTitle"), QStringLiteral("Antigua"));
-    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Renovada"));
-    save(h);
+    QCOMPARE(h.window->State().CurrentPath.native(), File(name));
+    QCOMPARE(Text(h, "txtTitle"), QStringLiteral("Antigua"));
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Renovada"));
+    Save(h);
     QVERIFY(h.dialogs->shown.empty());
-    QCOMPARE(test::ReadBytes(file(name)), Audio + Trailer("Renovada", "", "", "", "", 0));
+    QCOMPARE(test::ReadBytes(File(name)), Audio + Trailer("Renovada", "", "", "", "", 0));
 }
 
 void TagPanelTest::genreByteKeptUntilPicked_data() {
@@ -501,22 +501,22 @@ void TagPanelTest::genreByteKeptUntilPicked() {
     QFETCH(int, code);
     QFETCH(QString, picked);
     QFETCH(int, saved);
-    test::WriteBytes(file("antes.mp3"), Trailer("Antes", "", "", "", "", 3));
-    test::WriteBytes(file("g.mp3"),
+    test::WriteBytes(File("antes.mp3"), Trailer("Antes", "", "", "", "", 3));
+    test::WriteBytes(File("g.mp3"),
                      code < 0 ? Audio
                               : Audio + Trailer("G", "", "", "", "", static_cast<unsigned char>(code)));
     Harness h;
     QVERIFY(h.exposed);
-    auto* files = h.find<ui::FileList>("File1");
+    auto* files = h.Find<ui::FileList>("File1");
     // A pick on the file shown before does not count for the next one.
     QVERIFY(test::ClickFile(files, QStringLiteral("antes.mp3")));
-    QCOMPARE(pick(h, QStringLiteral("Rock")), QStringLiteral("Rock"));
+    QCOMPARE(Pick(h, QStringLiteral("Rock")), QStringLiteral("Rock"));
     QVERIFY(test::ClickFile(files, QStringLiteral("g.mp3")));
     if (!picked.isEmpty())
-        QCOMPARE(pick(h, picked), picked);
-    save(h);
+        QCOMPARE(Pick(h, picked), picked);
+    Save(h);
     QVERIFY(h.dialogs->shown.empty());
-    const std::string bytes = test::ReadBytes(file("g.mp3"));
+    const std::string bytes = test::ReadBytes(File("g.mp3"));
     QCOMPARE(bytes.size(), Audio.size() + 128);
     QCOMPARE(int(static_cast<unsigned char>(bytes.back())), saved);
 }
@@ -525,44 +525,44 @@ void TagPanelTest::trackNumberSurvivesSave() {
     const std::string v11 =
         Trailer("Tema", "Artista", "", "2003",
                 std::string("nota", 4) + std::string(24, ' ') + std::string("\0\x07", 2), 255);
-    test::WriteBytes(file("v11.mp3"), Audio + v11);
+    test::WriteBytes(File("v11.mp3"), Audio + v11);
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("v11.mp3")));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("v11.mp3")));
     // The blanks that pad the comment to the track number's room are padding, not text.
-    QCOMPARE(h.find<QLineEdit>("txtComment")->text(), QStringLiteral("nota"));
-    save(h);
-    QCOMPARE(test::ReadBytes(file("v11.mp3")), Audio + v11);
+    QCOMPARE(h.Find<QLineEdit>("txtComment")->text(), QStringLiteral("nota"));
+    Save(h);
+    QCOMPARE(test::ReadBytes(File("v11.mp3")), Audio + v11);
 
     // Another tagger renumbers the track after the load: the file's track at the save is kept.
     std::string renumbered = Audio + v11;
     renumbered[Audio.size() + 126] = 9;
-    test::WriteBytes(file("v11.mp3"), renumbered);
-    save(h);
-    QCOMPARE(test::ReadBytes(file("v11.mp3")), renumbered);
+    test::WriteBytes(File("v11.mp3"), renumbered);
+    Save(h);
+    QCOMPARE(test::ReadBytes(File("v11.mp3")), renumbered);
 
     // A comment that needs the track's room takes it.
     const QString long29 = QStringLiteral("un comentario de 29 letras ya");
     QCOMPARE(long29.size(), 29);
-    h.find<QLineEdit>("txtComment")->setText(long29);
-    save(h);
-    QCOMPARE(test::ReadBytes(file("v11.mp3")),
+    h.Find<QLineEdit>("txtComment")->setText(long29);
+    Save(h);
+    QCOMPARE(test::ReadBytes(File("v11.mp3")),
              Audio + Trailer("Tema", "Artista", "", "2003", long29.toStdString(), 255));
     QVERIFY(h.dialogs->shown.empty());
 }
 
 void TagPanelTest::saveRefusedWhileAnotherProgramWrites() {
-    const std::string path = file("descarga.mp3");
+    const std::string path = File("descarga.mp3");
     const std::string original = Audio + Trailer("Intacto", "", "", "", "", 5);
     test::WriteBytes(path, original);
     Harness h;
     QVERIFY(h.exposed);
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("descarga.mp3")));
-    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("descarga.mp3")));
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
 
     const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     QVERIFY(writer >= 0);
-    save(h);
+    Save(h);
     ::close(writer);
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
@@ -576,7 +576,7 @@ void TagPanelTest::saveRefusedWhileAnotherProgramWrites() {
     QCOMPARE(test::ReadBytes(path), original);
 
     // Once the writer is done the same press saves.
-    save(h);
+    Save(h);
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(test::ReadBytes(path), Audio + Trailer("Cambiado", "", "", "", "", 5));
 }

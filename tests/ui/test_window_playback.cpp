@@ -20,35 +20,35 @@ private slots:
     void playerFailureIsTheWindowsBox();
 
 private:
-    std::string file(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
+    std::string File(const std::string& name) const { return home.path().toStdString() + "/" + name; }
     static Harness WithFake(FakePlayer*& player) {
         return Harness([&player](QWidget* frame) { return player = new FakePlayer(frame); });
     }
-    QTemporaryDir home_;
+    QTemporaryDir home;
 };
 
 void WindowPlaybackTest::initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
 }
 
 void WindowPlaybackTest::openCloseFollowsThePlayer() {
     const std::string audio(2000, '\x55');
     const std::string original = audio + test::Trailer("Tema", "", "", "", "", 3);
-    test::WriteBytes(file("tema.mp3"), original);
+    test::WriteBytes(File("tema.mp3"), original);
     FakePlayer* player = nullptr;
     Harness h = WithFake(player);
     QVERIFY(h.exposed);
     QVERIFY(player);
-    auto* open = h.find<QPushButton>("CmdOpen");
-    auto* total = h.find<QLabel>("lbTotalTime");
+    auto* open = h.Find<QPushButton>("CmdOpen");
+    auto* total = h.Find<QLabel>("lbTotalTime");
     QCOMPARE(open->text(), QStringLiteral("A&brir"));
     QCOMPARE(total->text(), QString());
 
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("tema.mp3")));
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(player->calls,
-             (std::vector<std::string>{"SetFileName:" + file("tema.mp3"), "SetAutoStart:false"}));
+             (std::vector<std::string>{"SetFileName:" + File("tema.mp3"), "SetAutoStart:false"}));
     QCOMPARE(open->text(), QStringLiteral("Close"));
     QVERIFY(!h.window->State().PlayerOpen); // only the player's report opens it
 
@@ -57,12 +57,12 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     QCOMPARE(total->text(), QStringLiteral("02:06"));
     QVERIFY(h.window->State().PlayerOpen);
 
-    h.find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
     QVERIFY(test::ClickSave(h));
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
     QCOMPARE(h.dialogs->shown[0].text, QStringLiteral("No puedes guardar en un archivo ya abierto."));
-    QCOMPARE(test::ReadBytes(file("tema.mp3")), original);
+    QCOMPARE(test::ReadBytes(File("tema.mp3")), original);
 
     player->calls.clear();
     QTest::mouseClick(open, Qt::LeftButton);
@@ -75,14 +75,14 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
 
     QVERIFY(test::ClickSave(h));
     QCOMPARE(h.dialogs->shown.size(), std::size_t(1));
-    QCOMPARE(test::ReadBytes(file("tema.mp3")), audio + test::Trailer("Cambiado", "", "", "", "", 3));
+    QCOMPARE(test::ReadBytes(File("tema.mp3")), audio + test::Trailer("Cambiado", "", "", "", "", 3));
 }
 
 void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
     FakePlayer* player = nullptr;
     Harness h = WithFake(player);
     QVERIFY(h.exposed);
-    auto* elapsed = h.find<QLabel>("lbElapsedTime");
+    auto* elapsed = h.Find<QLabel>("lbElapsedTime");
     QCOMPARE(elapsed->text(), QString()); // blank until Timer1's first tick
     QTRY_COMPARE(elapsed->text(), QStringLiteral("00:00"));
     emit player->OpenStateChanged(int(playback::OpenState::Closed),
@@ -96,19 +96,19 @@ void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
 // The real player, as the window makes it, tells a file it cannot open through the window's
 // dialogs, after the click has returned.
 void WindowPlaybackTest::playerFailureIsTheWindowsBox() {
-    test::WriteBytes(file("perdido.mp3"), std::string(2000, '\x55'));
+    test::WriteBytes(File("perdido.mp3"), std::string(2000, '\x55'));
     Harness h;
     QVERIFY(h.exposed);
-    auto* open = h.find<QPushButton>("CmdOpen");
-    QVERIFY(test::ClickFile(h.find<ui::FileList>("File1"), QStringLiteral("perdido.mp3")));
-    QVERIFY(QFile::remove(QString::fromStdString(file("perdido.mp3"))));
+    auto* open = h.Find<QPushButton>("CmdOpen");
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("perdido.mp3")));
+    QVERIFY(QFile::remove(QString::fromStdString(File("perdido.mp3"))));
 
     QTest::mouseClick(open, Qt::LeftButton);
     QTRY_COMPARE(h.dialogs->shown.size(), std::size_t(1));
     QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("Reproductor MP3"));
     QCOMPARE(h.dialogs->shown[0].text,
-             playback::FailureText(file("perdido.mp3"), playback::FailureReason::Unreadable));
+             playback::FailureText(File("perdido.mp3"), playback::FailureReason::Unreadable));
     QVERIFY(h.dialogs->shown[0].text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n")));
     QVERIFY(!h.window->State().PlayerOpen);
 }

@@ -68,7 +68,7 @@ struct Harness {
     Harness(Harness&&) = delete;
     Harness& operator=(Harness&&) = delete;
 
-    template <typename T> T* find(const char* name) const {
+    template <typename T> T* Find(const char* name) const {
         return window->findChild<T*>(QLatin1String(name));
     }
 };
@@ -104,7 +104,7 @@ inline bool ClickFile(ui::FileList* list, const QString& name) {
 
 // Clicks Guardar Tag and waits until the save has ended and its outcome is shown.
 inline bool ClickSave(const Harness& h) {
-    auto* save = h.find<QPushButton>("CmdWriteTag");
+    auto* save = h.Find<QPushButton>("CmdWriteTag");
     QTest::mouseClick(save, Qt::LeftButton);
     return WaitForDisk(save);
 }

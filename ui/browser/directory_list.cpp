@@ -33,7 +33,7 @@ std::filesystem::path ItemPath(const QTreeWidgetItem* item) {
 
 } // namespace
 
-DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent), watcher_(this), readAgainTimer_(this) {
+DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent), watcher(this), readAgainTimer(this) {
     setHeaderHidden(true);
     setColumnCount(1);
     // Qt's accessible tree keeps even a hidden header as its first child (its focus events count it);
@@ -45,34 +45,34 @@ DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent), watcher_(th
     setIndentation(10);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QTreeWidget::itemActivated, this, &DirectoryList::openItem);
-    readAgainTimer_.setSingleShot(true);
-    connect(&readAgainTimer_, &QTimer::timeout, this, &DirectoryList::readAgain);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &DirectoryList::folderChangedOnDisk);
+    connect(this, &QTreeWidget::itemActivated, this, &DirectoryList::OpenItem);
+    readAgainTimer.setSingleShot(true);
+    connect(&readAgainTimer, &QTimer::timeout, this, &DirectoryList::ReadAgain);
+    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &DirectoryList::FolderChangedOnDisk);
 }
 
-QString DirectoryList::path() const {
-    return text::DisplayText(path_);
+QString DirectoryList::Path() const {
+    return text::DisplayText(path);
 }
 
-bool DirectoryList::setNativePath(const std::filesystem::path& folder) {
-    return !open(folder);
+bool DirectoryList::SetNativePath(const std::filesystem::path& folder) {
+    return !Open(folder);
 }
 
-std::error_code DirectoryList::open(const std::filesystem::path& folder) {
+std::error_code DirectoryList::Open(const std::filesystem::path& folder) {
     const std::filesystem::path normal = Normalized(folder);
     if (!normal.is_absolute())
         return std::make_error_code(std::errc::no_such_file_or_directory);
     std::error_code error;
-    std::optional<FolderContents> contents = ReadFolder(normal, error);
-    if (!contents)
+    std::optional<FolderContents> read = ReadFolder(normal, error);
+    if (!read)
         return error;
-    show(normal, std::move(*contents));
+    Show(normal, std::move(*read));
     return {};
 }
 
-void DirectoryList::show(const std::filesystem::path& folder, FolderContents contents) {
-    const bool sameFolder = folder == path_;
+void DirectoryList::Show(const std::filesystem::path& folder, FolderContents listing) {
+    const bool sameFolder = folder == path;
     // Reading the shown folder again keeps the folder the user had moved to and the scroll position.
     const std::filesystem::path keptCurrent = sameFolder && currentItem() ? ItemPath(currentItem()) : folder;
     const int keptScroll = sameFolder ? verticalScrollBar()->value() : 0;
@@ -89,7 +89,7 @@ void DirectoryList::show(const std::filesystem::path& folder, FolderContents con
         if (walked == keptCurrent)
             current = shown;
     }
-    for (const auto& sub : contents.subfolders) {
+    for (const auto& sub : listing.subfolders) {
         QTreeWidgetItem* item = AddFolderItem(shown, this, sub.text, folder / sub.name, closedIcon);
         if (folder / sub.name == keptCurrent)
             current = item;
@@ -102,54 +102,54 @@ void DirectoryList::show(const std::filesystem::path& folder, FolderContents con
         scrollToItem(shown);
 
     // The watcher drops a folder that is removed; one made again under the same name is watched anew.
-    if (const QStringList watched{text::DisplayText(folder)}; watcher_.directories() != watched) {
-        if (!watcher_.directories().isEmpty())
-            watcher_.removePaths(watcher_.directories());
-        watcher_.addPaths(watched);
+    if (const QStringList watched{text::DisplayText(folder)}; watcher.directories() != watched) {
+        if (!watcher.directories().isEmpty())
+            watcher.removePaths(watcher.directories());
+        watcher.addPaths(watched);
     }
-    readAgainTimer_.stop();
-    sinceRead_.start();
-    path_ = folder;
-    contents_ = std::move(contents);
-    emit listed();
+    readAgainTimer.stop();
+    sinceRead.start();
+    path = folder;
+    contents = std::move(listing);
+    emit Listed();
 }
 
-void DirectoryList::openItem(QTreeWidgetItem* item) {
+void DirectoryList::OpenItem(QTreeWidgetItem* item) {
     if (!item)
         return;
     const std::filesystem::path folder = ItemPath(item);
-    const std::error_code error = open(folder);
+    const std::error_code error = Open(folder);
     if (!error)
         return;
     // The choice goes back to the folder shown, whose files the file list still holds.
     for (QTreeWidgetItemIterator it(this); *it; ++it)
-        if (ItemPath(*it) == path_) {
+        if (ItemPath(*it) == path) {
             setCurrentItem(*it);
             break;
         }
-    emit openFailed(folder, error);
+    emit OpenFailed(folder, error);
 }
 
-void DirectoryList::folderChangedOnDisk() {
-    if (readAgainTimer_.isActive())
+void DirectoryList::FolderChangedOnDisk() {
+    if (readAgainTimer.isActive())
         return;
-    readAgainTimer_.start(std::max<qint64>(SettleMs, MinimumGapMs - sinceRead_.elapsed()));
+    readAgainTimer.start(std::max<qint64>(SettleMs, MinimumGapMs - sinceRead.elapsed()));
 }
 
-void DirectoryList::readAgain() {
+void DirectoryList::ReadAgain() {
     std::error_code error;
-    std::optional<FolderContents> contents = ReadFolder(path_, error);
-    if (contents) {
-        sinceRead_.start();
+    std::optional<FolderContents> read = ReadFolder(path, error);
+    if (read) {
+        sinceRead.start();
         // Changes that leave the lists as they were (a file touched, a text file added) show nothing.
-        if (*contents != contents_)
-            show(path_, std::move(*contents));
+        if (*read != contents)
+            Show(path, std::move(*read));
         return;
     }
     // The shown folder went (removed, renamed, made unreadable): the nearest folder above it that
     // still opens is shown instead.
-    for (std::filesystem::path up = path_.parent_path(); !up.empty(); up = up.parent_path()) {
-        if (!open(up))
+    for (std::filesystem::path up = path.parent_path(); !up.empty(); up = up.parent_path()) {
+        if (!Open(up))
             return;
         if (up == up.root_path())
             break;

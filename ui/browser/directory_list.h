@@ -19,43 +19,43 @@ namespace ui {
 // folder that still opens.
 class DirectoryList : public QTreeWidget {
     Q_OBJECT
-    Q_PROPERTY(QString path READ path NOTIFY listed)
+    Q_PROPERTY(QString path READ Path NOTIFY Listed)
 
 public:
     explicit DirectoryList(QWidget* parent = nullptr);
 
-    QString path() const;
-    const std::filesystem::path& nativePath() const { return path_; }
+    QString Path() const;
+    const std::filesystem::path& NativePath() const { return path; }
     // Shows `folder` when it can be opened and listed, reading it again when it is the one shown;
     // false (and nothing changed) otherwise.
-    bool setNativePath(const std::filesystem::path& folder);
+    bool SetNativePath(const std::filesystem::path& folder);
     // The same, with the reason when it cannot (nothing changed then).
-    std::error_code open(const std::filesystem::path& folder);
+    std::error_code Open(const std::filesystem::path& folder);
 
     // The MP3 files of the shown folder, from the same read as its subfolders.
-    const std::vector<ListedName>& mp3Files() const { return contents_.mp3Files; }
+    const std::vector<ListedName>& Mp3Files() const { return contents.mp3Files; }
 
 signals:
-    // The folder at nativePath() was read: newly opened, opened again, or changed on disk.
-    void listed();
+    // The folder at NativePath() was read: newly opened, opened again, or changed on disk.
+    void Listed();
     // The user opened a folder that cannot be opened; the list still shows the one before.
-    void openFailed(const std::filesystem::path& folder, std::error_code error);
+    void OpenFailed(const std::filesystem::path& folder, std::error_code error);
 
 protected:
     // The folders are always shown open: no expand or collapse marks.
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
 private:
-    void show(const std::filesystem::path& folder, FolderContents contents);
-    void openItem(QTreeWidgetItem* item);
-    void folderChangedOnDisk();
-    void readAgain();
+    void Show(const std::filesystem::path& folder, FolderContents listing);
+    void OpenItem(QTreeWidgetItem* item);
+    void FolderChangedOnDisk();
+    void ReadAgain();
 
-    std::filesystem::path path_;
-    FolderContents contents_;
-    QFileSystemWatcher watcher_;
-    QTimer readAgainTimer_;
-    QElapsedTimer sinceRead_;
+    std::filesystem::path path;
+    FolderContents contents;
+    QFileSystemWatcher watcher;
+    QTimer readAgainTimer;
+    QElapsedTimer sinceRead;
 };
 
 } // namespace ui

@@ -16,53 +16,53 @@ bool Holds(const std::filesystem::path& top, const std::filesystem::path& folder
 } // namespace
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
-    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::driveChanged);
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::DriveChanged);
 }
 
-void DriveList::setPlaces(std::vector<Place> places) {
+void DriveList::SetPlaces(std::vector<Place> places) {
     const QSignalBlocker blocker(this);
     clear();
-    entries_.clear();
+    entries.clear();
     for (auto& place : places) {
         addItem(place.label);
         std::filesystem::path top = place.top;
-        entries_.push_back({std::move(place), std::move(top)});
+        entries.push_back({std::move(place), std::move(top)});
     }
 }
 
-QString DriveList::drive() const {
-    return currentIndex() < 0 ? QString() : text::DisplayText(currentTop());
+QString DriveList::Drive() const {
+    return currentIndex() < 0 ? QString() : text::DisplayText(CurrentTop());
 }
 
-void DriveList::setDrive(const QString& top) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+void DriveList::SetDrive(const QString& top) {
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) {
         return text::DisplayText(entry.place.top) == top;
     });
-    if (it != entries_.end())
-        setCurrentIndex(static_cast<int>(it - entries_.begin()));
+    if (it != entries.end())
+        setCurrentIndex(static_cast<int>(it - entries.begin()));
 }
 
-std::filesystem::path DriveList::currentFolder() const {
-    return currentIndex() < 0 ? std::filesystem::path() : entries_[currentIndex()].lastFolder;
+std::filesystem::path DriveList::CurrentFolder() const {
+    return currentIndex() < 0 ? std::filesystem::path() : entries[currentIndex()].lastFolder;
 }
 
-std::filesystem::path DriveList::currentTop() const {
-    return currentIndex() < 0 ? std::filesystem::path() : entries_[currentIndex()].place.top;
+std::filesystem::path DriveList::CurrentTop() const {
+    return currentIndex() < 0 ? std::filesystem::path() : entries[currentIndex()].place.top;
 }
 
-void DriveList::rememberFolder(const std::filesystem::path& folder) {
+void DriveList::RememberFolder(const std::filesystem::path& folder) {
     if (currentIndex() < 0)
         return;
-    Entry& entry = entries_[currentIndex()];
+    Entry& entry = entries[currentIndex()];
     if (Holds(entry.place.top, folder))
         entry.lastFolder = folder;
 }
 
-bool DriveList::choosePlaceHolding(const std::filesystem::path& folder) {
+bool DriveList::ChoosePlaceHolding(const std::filesystem::path& folder) {
     int chosen = -1;
     std::ptrdiff_t chosenDepth = -1;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const std::filesystem::path& top = entries_[i].place.top;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::filesystem::path& top = entries[i].place.top;
         const std::ptrdiff_t depth = std::distance(top.begin(), top.end());
         if (Holds(top, folder) && depth > chosenDepth) {
             chosen = static_cast<int>(i);

@@ -12,37 +12,37 @@ namespace ui {
 // The drive list: the places to browse. Each place remembers the last folder shown in it.
 class DriveList : public QComboBox {
     Q_OBJECT
-    Q_PROPERTY(QString drive READ drive WRITE setDrive NOTIFY driveChanged)
+    Q_PROPERTY(QString drive READ Drive WRITE SetDrive NOTIFY DriveChanged)
 
 public:
     explicit DriveList(QWidget* parent = nullptr);
 
     // Replaces the places offered; the first becomes the chosen one, without a change signal.
-    void setPlaces(std::vector<Place> places);
+    void SetPlaces(std::vector<Place> places);
 
     // The chosen place, named by its top folder.
-    QString drive() const;
+    QString Drive() const;
     // Chooses the place whose top folder is `top`; unknown places are ignored.
-    void setDrive(const QString& top);
+    void SetDrive(const QString& top);
 
     // The folder to show for the chosen place: the last one shown in it, at first its top.
-    std::filesystem::path currentFolder() const;
-    std::filesystem::path currentTop() const;
+    std::filesystem::path CurrentFolder() const;
+    std::filesystem::path CurrentTop() const;
     // Records `folder` as the chosen place's current folder when it lies inside that place.
-    void rememberFolder(const std::filesystem::path& folder);
+    void RememberFolder(const std::filesystem::path& folder);
     // Chooses, without a change signal, the place that holds `folder` most closely (a volume
     // mounted inside the home folder before the home folder); false when none holds it.
-    bool choosePlaceHolding(const std::filesystem::path& folder);
+    bool ChoosePlaceHolding(const std::filesystem::path& folder);
 
 signals:
-    void driveChanged();
+    void DriveChanged();
 
 private:
     struct Entry {
         Place place;
         std::filesystem::path lastFolder;
     };
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries;
 };
 
 } // namespace ui

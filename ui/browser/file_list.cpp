@@ -16,108 +16,108 @@ class FileListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setNames(const std::filesystem::path& folder, std::vector<ListedName> names) {
+    void SetNames(const std::filesystem::path& shownFolder, std::vector<ListedName> shownNames) {
         beginResetModel();
-        if (folder != folder_)
-            hints_.clear();
-        folder_ = folder;
-        names_ = std::move(names);
+        if (shownFolder != folder)
+            hints.clear();
+        folder = shownFolder;
+        names = std::move(shownNames);
         endResetModel();
     }
-    const std::filesystem::path& folder() const { return folder_; }
-    const ListedName& at(int row) const { return names_[static_cast<std::size_t>(row)]; }
+    const std::filesystem::path& Folder() const { return folder; }
+    const ListedName& At(int row) const { return names[static_cast<std::size_t>(row)]; }
     // The row listing `name`, or -1.
-    int rowOf(const std::filesystem::path& name) const {
+    int RowOf(const std::filesystem::path& name) const {
         if (name.empty())
             return -1;
-        const auto it = std::find_if(names_.begin(), names_.end(),
+        const auto it = std::find_if(names.begin(), names.end(),
                                      [&](const ListedName& entry) { return entry.name == name; });
-        return it == names_.end() ? -1 : static_cast<int>(it - names_.begin());
+        return it == names.end() ? -1 : static_cast<int>(it - names.begin());
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(names_.size());
+        return parent.isValid() ? 0 : static_cast<int>(names.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid())
             return {};
         if (role == Qt::DisplayRole)
-            return at(index.row()).text;
+            return At(index.row()).text;
         // Only what reading the chosen file found: resting the pointer on a row never waits on the disk.
         if (role == Qt::ToolTipRole) {
-            const auto hint = hints_.find(at(index.row()).name);
-            return hint == hints_.end() || hint->second.isEmpty() ? QVariant() : text::RichText(hint->second);
+            const auto hint = hints.find(At(index.row()).name);
+            return hint == hints.end() || hint->second.isEmpty() ? QVariant() : text::RichText(hint->second);
         }
         return {};
     }
-    void setHint(const std::filesystem::path& name, const QString& hint) {
-        hints_[name] = hint;
-        if (const int row = rowOf(name); row >= 0)
+    void SetHint(const std::filesystem::path& name, const QString& hint) {
+        hints[name] = hint;
+        if (const int row = RowOf(name); row >= 0)
             emit dataChanged(index(row), index(row), {Qt::ToolTipRole});
     }
 
 private:
-    std::filesystem::path folder_;
-    std::vector<ListedName> names_;
-    std::map<std::filesystem::path, QString> hints_; // by native name, for the folder shown
+    std::filesystem::path folder;
+    std::vector<ListedName> names;
+    std::map<std::filesystem::path, QString> hints; // by native name, for the folder shown
 };
 
-FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListModel(this)) {
-    setModel(model_);
+FileList::FileList(QWidget* parent) : QListView(parent), listModel(new FileListModel(this)) {
+    setModel(listModel);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(this, &QAbstractItemView::clicked, this, &FileList::fileClicked);
+    connect(this, &QAbstractItemView::clicked, this, &FileList::FileClicked);
 }
 
-QString FileList::path() const {
-    return text::DisplayText(nativePath());
+QString FileList::Path() const {
+    return text::DisplayText(NativePath());
 }
 
-const std::filesystem::path& FileList::nativePath() const {
-    return model_->folder();
+const std::filesystem::path& FileList::NativePath() const {
+    return listModel->Folder();
 }
 
-QString FileList::fileName() const {
-    const ListedName* entry = selectedEntry();
+QString FileList::FileName() const {
+    const ListedName* entry = SelectedEntry();
     return entry ? entry->text : QString();
 }
 
-std::filesystem::path FileList::nativeFileName() const {
-    const ListedName* entry = selectedEntry();
+std::filesystem::path FileList::NativeFileName() const {
+    const ListedName* entry = SelectedEntry();
     return entry ? entry->name : std::filesystem::path();
 }
 
-void FileList::setFolder(const std::filesystem::path& folder, std::vector<ListedName> files) {
-    const bool sameFolder = folder == nativePath();
-    const ListedName* selected = selectedEntry();
+void FileList::SetFolder(const std::filesystem::path& folder, std::vector<ListedName> files) {
+    const bool sameFolder = folder == NativePath();
+    const ListedName* selected = SelectedEntry();
     const std::filesystem::path keptSelected =
         sameFolder && selected ? selected->name : std::filesystem::path();
     const QModelIndex current = currentIndex();
     const std::filesystem::path keptCurrent =
-        sameFolder && current.isValid() ? model_->at(current.row()).name : std::filesystem::path();
+        sameFolder && current.isValid() ? listModel->At(current.row()).name : std::filesystem::path();
     const int keptScroll = sameFolder ? verticalScrollBar()->value() : 0;
 
-    model_->setNames(folder, std::move(files));
+    listModel->SetNames(folder, std::move(files));
     if (!sameFolder)
         return;
     // Only the selection model is told: a file that stays selected is not clicked again.
-    if (const int row = model_->rowOf(keptCurrent); row >= 0)
-        selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
-    if (const int row = model_->rowOf(keptSelected); row >= 0)
-        selectionModel()->select(model_->index(row), QItemSelectionModel::ClearAndSelect);
+    if (const int row = listModel->RowOf(keptCurrent); row >= 0)
+        selectionModel()->setCurrentIndex(listModel->index(row), QItemSelectionModel::NoUpdate);
+    if (const int row = listModel->RowOf(keptSelected); row >= 0)
+        selectionModel()->select(listModel->index(row), QItemSelectionModel::ClearAndSelect);
     verticalScrollBar()->setValue(keptScroll);
 }
 
-void FileList::setFileHint(const std::filesystem::path& name, const QString& hint) {
-    model_->setHint(name, hint);
+void FileList::SetFileHint(const std::filesystem::path& name, const QString& hint) {
+    listModel->SetHint(name, hint);
 }
 
-bool FileList::selectFile(const std::filesystem::path& name) {
-    const int row = model_->rowOf(name);
+bool FileList::SelectFile(const std::filesystem::path& name) {
+    const int row = listModel->RowOf(name);
     if (row < 0)
         return false;
-    const QModelIndex index = model_->index(row);
+    const QModelIndex index = listModel->index(row);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
     return true;
@@ -125,7 +125,7 @@ bool FileList::selectFile(const std::filesystem::path& name) {
 
 void FileList::keyPressEvent(QKeyEvent* event) {
     // Arrows, Home, End, page keys and Space all end in a newly selected file.
-    const ListedName* before = selectedEntry();
+    const ListedName* before = SelectedEntry();
     // Tabbing in with nothing chosen puts the focus frame on the first file without choosing it:
     // as in a file manager, the first arrow chooses that file instead of moving past it.
     const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
@@ -133,18 +133,18 @@ void FileList::keyPressEvent(QKeyEvent* event) {
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
         event->accept();
-        emit fileClicked();
+        emit FileClicked();
         return;
     }
     QListView::keyPressEvent(event);
-    const ListedName* after = selectedEntry();
+    const ListedName* after = SelectedEntry();
     if (after && after != before)
-        emit fileClicked();
+        emit FileClicked();
 }
 
-const ListedName* FileList::selectedEntry() const {
+const ListedName* FileList::SelectedEntry() const {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? nullptr : &model_->at(selected.front().row());
+    return selected.isEmpty() ? nullptr : &listModel->At(selected.front().row());
 }
 
 } // namespace ui

@@ -11,44 +11,44 @@ namespace ui {
 
 class FileListModel;
 
-// The file list: the MP3 files of one folder. fileClicked() is raised when the user clicks a file
+// The file list: the MP3 files of one folder. FileClicked() is raised when the user clicks a file
 // or moves the selection with the keyboard. A row's tooltip is the hint the tag panel gave for its
 // file when the file was chosen (an ID3v2 tag in it); the list itself never reads a file.
 class FileList : public QListView {
     Q_OBJECT
-    Q_PROPERTY(QString path READ path)
-    Q_PROPERTY(QString fileName READ fileName)
+    Q_PROPERTY(QString path READ Path)
+    Q_PROPERTY(QString fileName READ FileName)
 
 public:
     explicit FileList(QWidget* parent = nullptr);
 
-    QString path() const;
-    QString fileName() const;
+    QString Path() const;
+    QString FileName() const;
 
-    const std::filesystem::path& nativePath() const;
+    const std::filesystem::path& NativePath() const;
     // The selected file's native name, without folder; empty while nothing is selected.
-    std::filesystem::path nativeFileName() const;
+    std::filesystem::path NativeFileName() const;
 
     // Lists `files`, read from `folder`. For another folder nothing is selected afterwards; for the
     // one shown (read again), the selected file stays selected while it is still listed.
-    void setFolder(const std::filesystem::path& folder, std::vector<ListedName> files);
+    void SetFolder(const std::filesystem::path& folder, std::vector<ListedName> files);
     // The tooltip of the row of `name` (native, without folder) in the folder shown, plain text;
     // empty for none. Forgotten when another folder is shown.
-    void setFileHint(const std::filesystem::path& name, const QString& hint);
+    void SetFileHint(const std::filesystem::path& name, const QString& hint);
     // Selects the listed file `name` (native, without folder) as a click would, but without
-    // raising fileClicked(); false when it is not listed.
-    bool selectFile(const std::filesystem::path& name);
+    // raising FileClicked(); false when it is not listed.
+    bool SelectFile(const std::filesystem::path& name);
 
 signals:
-    void fileClicked();
+    void FileClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    const ListedName* selectedEntry() const;
+    const ListedName* SelectedEntry() const;
 
-    FileListModel* model_;
+    FileListModel* listModel;
 };
 
 } // namespace ui

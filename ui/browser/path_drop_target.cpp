@@ -38,8 +38,8 @@ bool Answer(QDropEvent& event, bool take) {
 
 } // namespace
 
-PathDropTarget::PathDropTarget(Wanted wanted, Dropped dropped, QObject* parent)
-    : QObject(parent), wanted_(std::move(wanted)), dropped_(std::move(dropped)) {}
+PathDropTarget::PathDropTarget(Wanted isWanted, Dropped onDropped, QObject* parent)
+    : QObject(parent), wanted(std::move(isWanted)), dropped(std::move(onDropped)) {}
 
 void PathDropTarget::Watch(QWidget& widget) {
     widget.setAcceptDrops(true);
@@ -53,27 +53,27 @@ bool PathDropTarget::eventFilter(QObject* /*watched*/, QEvent* event) {
         if (!CarriesFiles(*drag.mimeData()))
             return false;
         // The files are looked at once, when the drag comes in, not on every move.
-        taking_ = Answer(drag, wanted_(*drag.mimeData()));
+        taking = Answer(drag, wanted(*drag.mimeData()));
         return true;
     }
     case QEvent::DragMove: {
         auto& drag = static_cast<QDragMoveEvent&>(*event);
         if (!CarriesFiles(*drag.mimeData()))
             return false;
-        Answer(drag, taking_);
+        Answer(drag, taking);
         return true;
     }
     case QEvent::DragLeave:
-        taking_ = false;
+        taking = false;
         return false;
     case QEvent::Drop: {
         auto& drop = static_cast<QDropEvent&>(*event);
         if (!CarriesFiles(*drop.mimeData()))
             return false;
-        const bool take = taking_ && wanted_(*drop.mimeData());
-        taking_ = false;
+        const bool take = taking && wanted(*drop.mimeData());
+        taking = false;
         if (Answer(drop, take))
-            dropped_(*drop.mimeData());
+            dropped(*drop.mimeData());
         return true;
     }
     default:

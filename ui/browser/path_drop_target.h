@@ -27,9 +27,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Wanted wanted_;
-    Dropped dropped_;
-    bool taking_ = false; // the answer to the drag's entry, kept for its moves
+    Wanted wanted;
+    Dropped dropped;
+    bool taking = false; // the answer to the drag's entry, kept for its moves
 };
 
 } // namespace ui

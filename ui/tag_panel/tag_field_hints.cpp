@@ -102,9 +102,9 @@ QString StandardGenreNote(const QString& code) {
         .arg(Quoted(name));
 }
 
-TagFieldHints::TagFieldHints(const Controls& controls, QWidget* window)
-    : QObject(window), window_(window), comment_(controls.comment), genreCode_(controls.genreCode),
-      genre_(controls.genre) {
+TagFieldHints::TagFieldHints(const Controls& controls, QWidget* panelWindow)
+    : QObject(panelWindow), window(panelWindow), comment(controls.comment), genreCode(controls.genreCode),
+      genre(controls.genre) {
     const std::pair<QLineEdit*, std::size_t> saved[] = {
         {controls.title, tag::TitleWidth},     {controls.artist, tag::ArtistWidth},
         {controls.album, tag::AlbumWidth},     {controls.year, tag::YearWidth},
@@ -112,123 +112,122 @@ TagFieldHints::TagFieldHints(const Controls& controls, QWidget* window)
     };
     for (QWidget* control :
          {static_cast<QWidget*>(controls.genreCode), static_cast<QWidget*>(controls.genre)})
-        ownDescriptions_.insert(control, control->accessibleDescription());
+        ownDescriptions.insert(control, control->accessibleDescription());
     for (const auto& [box, width] : saved) {
-        ownDescriptions_.insert(box, box->accessibleDescription());
-        // Its icon is looked up when it is first shown (warningIcon): the icon theme and the
+        ownDescriptions.insert(box, box->accessibleDescription());
+        // Its icon is looked up when it is first shown (WarningIcon): the icon theme and the
         // image plugins are not needed before the window maps.
         QAction* warning = box->addAction(QIcon(), QLineEdit::TrailingPosition);
         warning->setText(QStringLiteral("No se guardará tal como está escrito"));
         warning->setVisible(false);
-        fields_.push_back({box, width, warning, QString()});
+        fields.push_back({box, width, warning, QString()});
     }
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        connect(fields_[i].box, &QLineEdit::textChanged, this, [this, i] { updateField(fields_[i]); });
-    connect(genreCode_, &QLineEdit::textChanged, this, &TagFieldHints::updateGenre);
-    connect(genre_, &QComboBox::currentIndexChanged, this, &TagFieldHints::updateGenre);
-    window->installEventFilter(this);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        connect(fields[i].box, &QLineEdit::textChanged, this, [this, i] { UpdateField(fields[i]); });
+    connect(genreCode, &QLineEdit::textChanged, this, &TagFieldHints::UpdateGenre);
+    connect(genre, &QComboBox::currentIndexChanged, this, &TagFieldHints::UpdateGenre);
+    panelWindow->installEventFilter(this);
 }
 
 bool TagFieldHints::HasChanges() const {
-    return genreChanged() ||
-           std::any_of(fields_.begin(), fields_.end(), [](const Field& field) { return field.changed(); });
+    return GenreChanged() ||
+           std::any_of(fields.begin(), fields.end(), [](const Field& field) { return field.Changed(); });
 }
 
 void TagFieldHints::MatchFile(const std::optional<tag::TagRecord>& trailer) {
-    for (Field& field : fields_)
+    for (Field& field : fields)
         field.onDisk = field.box->text();
-    genreOnDisk_ = genre_->currentIndex();
-    track_ = trailer ? tag::TrackNumber(*trailer) : std::nullopt;
-    updateAll();
+    genreOnDisk = genre->currentIndex();
+    track = trailer ? tag::TrackNumber(*trailer) : std::nullopt;
+    UpdateAll();
 }
 
-bool TagFieldHints::Field::changed() const {
+bool TagFieldHints::Field::Changed() const {
     return box->text() != onDisk;
 }
 
-bool TagFieldHints::genreChanged() const {
-    return genre_->currentIndex() != genreOnDisk_;
+bool TagFieldHints::GenreChanged() const {
+    return genre->currentIndex() != genreOnDisk;
 }
 
 tag::ChangedFields TagFieldHints::Changed() const {
-    // fields_ holds the boxes in the trailer's order.
-    return {fields_[0].changed(), fields_[1].changed(), fields_[2].changed(),
-            fields_[3].changed(), fields_[4].changed(), genreChanged()};
+    // fields holds the boxes in the trailer's order.
+    return {fields[0].Changed(), fields[1].Changed(), fields[2].Changed(),
+            fields[3].Changed(), fields[4].Changed(), GenreChanged()};
 }
 
 bool TagFieldHints::eventFilter(QObject* watched, QEvent* event) {
     // The tints are made from the window's palette: a new theme makes them anew.
-    if (watched == window_ &&
+    if (watched == window &&
         (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange))
-        updateAll();
+        UpdateAll();
     return QObject::eventFilter(watched, event);
 }
 
-QStringList TagFieldHints::trackNotes(const QString& comment, bool& warn) const {
-    if (!track_)
+QStringList TagFieldHints::TrackNotes(const QString& commentText, bool& warn) const {
+    if (!track)
         return {};
-    warn = !tag::CommentKeepsTrack(comment.toStdU16String());
+    warn = !tag::CommentKeepsTrack(commentText.toStdU16String());
     if (warn)
         return {QStringLiteral("Pista %1 (ID3v1.1): se perderá al guardar, porque el comentario pasa de %2 "
                                "caracteres")
-                    .arg(*track_)
+                    .arg(*track)
                     .arg(tag::TrackCommentWidth)};
     return {QStringLiteral("Pista %1 (ID3v1.1): se conserva al guardar mientras el comentario no pase de %2 "
                            "caracteres")
-                .arg(*track_)
+                .arg(*track)
                 .arg(tag::TrackCommentWidth)};
 }
 
-void TagFieldHints::updateField(Field& field) {
+void TagFieldHints::UpdateField(Field& field) {
     const QString text = field.box->text();
     QStringList warnings = StoredAsTypedNotes(text, field.width);
     QStringList lines = warnings;
-    if (field.box == comment_) {
+    if (field.box == comment) {
         bool trackLost = false;
-        const QStringList track = trackNotes(text, trackLost);
-        lines << track;
+        const QStringList trackLines = TrackNotes(text, trackLost);
+        lines << trackLines;
         if (trackLost)
-            warnings << track;
+            warnings << trackLines;
     }
-    const bool changed = field.changed();
+    const bool changed = field.Changed();
     if (changed)
         lines << ChangedNote(field.onDisk);
 
     if (!warnings.isEmpty() && field.warning->icon().isNull())
-        field.warning->setIcon(warningIcon());
+        field.warning->setIcon(WarningIcon());
     field.warning->setVisible(!warnings.isEmpty());
     // Plain: these lines name only characters the code page lacks, never "<" or "&", so Qt takes
     // them as plain text, and the sign's button keeps a plain description for screen readers.
     field.warning->setToolTip(warnings.join(QLatin1Char('\n')));
-    SetHint(field.box, ownDescriptions_.value(field.box), lines);
-    SetTint(field.box, changed ? std::optional(ChangedTint(window_->palette())) : std::nullopt);
+    SetHint(field.box, ownDescriptions.value(field.box), lines);
+    SetTint(field.box, changed ? std::optional(ChangedTint(window->palette())) : std::nullopt);
 }
 
-const QIcon& TagFieldHints::warningIcon() {
-    if (warningIcon_.isNull())
-        warningIcon_ = QIcon::fromTheme(QStringLiteral("dialog-warning"),
-                                        window_->style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    return warningIcon_;
+const QIcon& TagFieldHints::WarningIcon() {
+    if (warningIcon.isNull())
+        warningIcon = QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                       window->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    return warningIcon;
 }
 
-void TagFieldHints::updateGenre() {
-    const QString note = StandardGenreNote(genreCode_->text());
-    SetHint(genreCode_, ownDescriptions_.value(genreCode_),
-            note.isEmpty() ? QStringList() : QStringList{note});
+void TagFieldHints::UpdateGenre() {
+    const QString note = StandardGenreNote(genreCode->text());
+    SetHint(genreCode, ownDescriptions.value(genreCode), note.isEmpty() ? QStringList() : QStringList{note});
 
-    const bool changed = genreChanged();
+    const bool changed = GenreChanged();
     QStringList lines;
     if (changed)
-        lines << (genreOnDisk_ < 0 ? QStringLiteral("Cambiado: el archivo no tiene ninguno de estos géneros")
-                                   : ChangedNote(genre_->itemText(genreOnDisk_)));
-    SetHint(genre_, ownDescriptions_.value(genre_), lines);
-    SetTint(genre_, changed ? std::optional(ChangedTint(window_->palette())) : std::nullopt);
+        lines << (genreOnDisk < 0 ? QStringLiteral("Cambiado: el archivo no tiene ninguno de estos géneros")
+                                  : ChangedNote(genre->itemText(genreOnDisk)));
+    SetHint(genre, ownDescriptions.value(genre), lines);
+    SetTint(genre, changed ? std::optional(ChangedTint(window->palette())) : std::nullopt);
 }
 
-void TagFieldHints::updateAll() {
-    for (Field& field : fields_)
-        updateField(field);
-    updateGenre();
+void TagFieldHints::UpdateAll() {
+    for (Field& field : fields)
+        UpdateField(field);
+    UpdateGenre();
 }
 
 } // namespace ui

@@ -58,24 +58,24 @@ private:
         std::size_t width;
         QAction* warning;
         QString onDisk;
-        bool changed() const;
+        bool Changed() const;
     };
-    bool genreChanged() const;
-    void updateField(Field& field);
-    void updateGenre();
-    void updateAll();
-    QStringList trackNotes(const QString& comment, bool& warn) const;
-    const QIcon& warningIcon();
+    bool GenreChanged() const;
+    void UpdateField(Field& field);
+    void UpdateGenre();
+    void UpdateAll();
+    QStringList TrackNotes(const QString& comment, bool& warn) const;
+    const QIcon& WarningIcon();
 
-    QWidget* window_;
-    QHash<const QWidget*, QString> ownDescriptions_; // set by the window, kept under the hints
-    std::vector<Field> fields_;
-    QLineEdit* comment_;
-    QLineEdit* genreCode_;
-    QComboBox* genre_;
-    int genreOnDisk_ = -1;
-    std::optional<std::uint8_t> track_;
-    QIcon warningIcon_; // made on first need
+    QWidget* window;
+    QHash<const QWidget*, QString> ownDescriptions; // set by the window, kept under the hints
+    std::vector<Field> fields;
+    QLineEdit* comment;
+    QLineEdit* genreCode;
+    QComboBox* genre;
+    int genreOnDisk = -1;
+    std::optional<std::uint8_t> track;
+    QIcon warningIcon; // made on first need
 };
 
 } // namespace ui

@@ -11,7 +11,7 @@ std::variant<FileSource, FailureReason> OpenFileSource(const std::filesystem::pa
     std::error_code error;
     struct stat status {};
     tag::FileDescriptor opened = tag::OpenRegular(path, O_RDONLY, error, status);
-    if (opened.valid()) {
+    if (opened.Valid()) {
         return FileSource(std::move(opened));
     }
     if (error == tag::TrailerError::NotARegularFile) {

@@ -16,7 +16,7 @@ class FileSource {
 public:
     explicit FileSource(tag::FileDescriptor opened) noexcept : descriptor(std::move(opened)) {}
 
-    int Descriptor() const { return descriptor.get(); }
+    int Descriptor() const { return descriptor.Get(); }
 
 private:
     tag::FileDescriptor descriptor;

@@ -30,7 +30,7 @@ void FrameCounter::Start(int descriptor, std::function<void(qint64)> counted) {
     Cancel();
     // Its own descriptor: the player may close its one first.
     auto file = std::make_shared<tag::FileDescriptor>(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
-    if (!file->valid()) {
+    if (!file->Valid()) {
         return;
     }
     mailbox = std::make_shared<Mailbox>();
@@ -38,7 +38,7 @@ void FrameCounter::Start(int descriptor, std::function<void(qint64)> counted) {
     stop = std::stop_source();
     QThreadPool::globalInstance()->start(
         [file, to = mailbox, token = stop.get_token(), counted = std::move(counted)] {
-            const std::optional<qint64> length = CountStreamLengthMs(file->get(), token);
+            const std::optional<qint64> length = CountStreamLengthMs(file->Get(), token);
             file->Close();
             const std::lock_guard lock(to->mutex);
             if (length && to->context != nullptr) {

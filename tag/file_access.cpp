@@ -34,11 +34,11 @@ void FileDescriptor::Close() noexcept {
 FileDescriptor OpenRegular(const std::filesystem::path& path, int flags, std::error_code& error,
                            struct stat& info) {
     FileDescriptor fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) {
+    if (!fd.Valid()) {
         error = LastError();
         return fd;
     }
-    if (::fstat(fd.get(), &info) != 0) {
+    if (::fstat(fd.Get(), &info) != 0) {
         error = LastError();
         return FileDescriptor();
     }

@@ -31,8 +31,8 @@ public:
     ~FileDescriptor();
 
     void Close() noexcept;
-    int get() const noexcept { return fd; }
-    bool valid() const noexcept { return fd >= 0; }
+    int Get() const noexcept { return fd; }
+    bool Valid() const noexcept { return fd >= 0; }
 
 private:
     int fd;

@@ -59,11 +59,11 @@ std::optional<unsigned long long> FdInfoValue(std::string_view info, std::string
 std::string ReadSmallFileAt(int at, const char* name) {
     std::string text;
     const FileDescriptor fd(::openat(at, name, O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid())
+    if (!fd.Valid())
         return text;
     std::array<char, 512> buffer;
     ssize_t n;
-    while ((n = ::read(fd.get(), buffer.data(), buffer.size())) > 0 || (n < 0 && errno == EINTR)) {
+    while ((n = ::read(fd.Get(), buffer.data(), buffer.size())) > 0 || (n < 0 && errno == EINTR)) {
         if (n > 0)
             text.append(buffer.data(), static_cast<std::size_t>(n));
     }
@@ -74,7 +74,7 @@ std::string ReadSmallFileAt(int at, const char* name) {
 
 Writers WritersInProc(int self, const struct stat& file) {
     const FileDescriptor proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const Directory processes = proc.valid() ? OpenDirectoryAt(proc.get(), ".") : nullptr;
+    const Directory processes = proc.Valid() ? OpenDirectoryAt(proc.Get(), ".") : nullptr;
     if (!processes)
         return Writers::Unknown;
     const std::string ownPid = std::to_string(::getpid());
@@ -83,15 +83,15 @@ Writers WritersInProc(int self, const struct stat& file) {
         if (!IsNumber(process->d_name))
             continue;
         const std::string pid = process->d_name;
-        const Directory fds = OpenDirectoryAt(proc.get(), (pid + "/fd").c_str());
+        const Directory fds = OpenDirectoryAt(proc.Get(), (pid + "/fd").c_str());
         const FileDescriptor infos(
-            ::openat(proc.get(), (pid + "/fdinfo").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!fds || !infos.valid())
+            ::openat(proc.Get(), (pid + "/fdinfo").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fds || !infos.Valid())
             continue; // another user's process, or one that has just ended
         while (const dirent* entry = ::readdir(fds.get())) {
             if (!IsNumber(entry->d_name) || (pid == ownPid && entry->d_name == ownFd))
                 continue;
-            const std::string info = ReadSmallFileAt(infos.get(), entry->d_name);
+            const std::string info = ReadSmallFileAt(infos.Get(), entry->d_name);
             const auto inode = FdInfoValue(info, "ino", 10);
             if (inode && *inode != file.st_ino)
                 continue;

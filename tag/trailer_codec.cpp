@@ -168,14 +168,14 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path, std::opt
     struct stat info {};
     file.reset();
     const FileDescriptor fd = OpenRegular(path, O_RDONLY, error, info);
-    if (!fd.valid()) {
+    if (!fd.Valid()) {
         // A file that cannot be read now (no permission) is still the one a save may go into later.
         if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             file = IdentityOf(path, info);
         return std::nullopt;
     }
     file = IdentityOf(path, info);
-    return ReadTrailerOf(fd.get());
+    return ReadTrailerOf(fd.Get());
 }
 
 std::optional<TagRecord> ReadTrailerOf(int descriptor) {

@@ -139,23 +139,23 @@ std::error_code CheckOtherWriters(const std::filesystem::path& path, FileDescrip
         std::error_code error;
         struct stat probed {};
         const FileDescriptor reader = OpenRegular(path, O_RDONLY, error, probed);
-        if (!reader.valid())
+        if (!reader.Valid())
             return error;
         if (!SameFile(probed, opened))
             return TrailerError::FileChanged; // another file took the name meanwhile
-        const Writers writers = ProbeWriters(reader.get());
+        const Writers writers = ProbeWriters(reader.Get());
         if (writers == Writers::Present)
             return TrailerError::FileInUse;
         struct stat info {};
         fd = OpenRegular(path, O_RDWR, error, info);
-        if (!fd.valid())
+        if (!fd.Valid())
             return error;
         if (!SameFile(info, opened))
             return TrailerError::FileChanged;
         if (writers == Writers::None)
             return {};
     }
-    if (WritersInProc(fd.get(), opened) == Writers::Present)
+    if (WritersInProc(fd.Get(), opened) == Writers::Present)
         return TrailerError::FileInUse;
     return {};
 }
@@ -300,11 +300,11 @@ std::error_code OpenForSave(const std::filesystem::path& path, const std::option
     std::error_code error;
     struct stat opened {};
     fd = OpenRegular(path, O_RDWR, error, opened);
-    if (!fd.valid())
+    if (!fd.Valid())
         return error;
     if (expected && (!*expected || IdentityOf(path, opened) != **expected))
         return TrailerError::FileReplaced;
-    lease.emplace(fd.get());
+    lease.emplace(fd.Get());
     if (lease->Held())
         return {};
     const int refusal = lease->Refusal();
@@ -320,7 +320,7 @@ std::error_code WriteTrailer(const std::filesystem::path& path, const TagRecord&
     if (const std::error_code error = OpenForSave(path, nullptr, fd, lease))
         return error;
     // The lease, when held, is given up only once the trailer is written, flushed and checked.
-    return SaveTrailer(fd.get(), record, AllChanged).error;
+    return SaveTrailer(fd.Get(), record, AllChanged).error;
 }
 
 SaveResult WriteTrailer(const std::filesystem::path& path, const TagRecord& record, const TrailerEdit& edit) {
@@ -328,7 +328,7 @@ SaveResult WriteTrailer(const std::filesystem::path& path, const TagRecord& reco
     std::optional<WriteLease> lease;
     if (const std::error_code error = OpenForSave(path, &edit.file, fd, lease))
         return {error};
-    return SaveTrailer(fd.get(), record, edit.changed);
+    return SaveTrailer(fd.Get(), record, edit.changed);
 }
 
 } // namespace tag

@@ -48,16 +48,16 @@ ChosenFile ReadChosenFile(const std::filesystem::path& path) {
     std::error_code error;
     struct stat info {};
     const tag::FileDescriptor fd = tag::OpenRegular(path, O_RDONLY, error, info);
-    if (!fd.valid()) {
+    if (!fd.Valid()) {
         // A file that cannot be read now (no permission) is still the one a save may go into later.
         if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             file.identity = tag::IdentityOf(path, info);
         return file;
     }
     file.identity = tag::IdentityOf(path, info);
-    file.trailer = tag::ReadTrailerOf(fd.get());
-    file.id3v2 = ReadId3v2Summary(fd.get());
-    file.lengthMs = playback::ReadStreamLengthMs(fd.get());
+    file.trailer = tag::ReadTrailerOf(fd.Get());
+    file.id3v2 = ReadId3v2Summary(fd.Get());
+    file.lengthMs = playback::ReadStreamLengthMs(fd.Get());
     return file;
 }
 

@@ -26,30 +26,30 @@ constexpr int StepTimeoutMs = 20'000;
 // which the label shows while the file is still opening).
 class TotalLabelWatch final : public QObject {
 public:
-    explicit TotalLabelWatch(QLabel& label) : label_(label) { label_.installEventFilter(this); }
-    ~TotalLabelWatch() override { label_.removeEventFilter(this); }
+    explicit TotalLabelWatch(QLabel& watched) : label(watched) { label.installEventFilter(this); }
+    ~TotalLabelWatch() override { label.removeEventFilter(this); }
 
     std::optional<double> Wait() {
-        timer_.start();
-        if (!WaitUntil([this] { return paintedMs_.has_value(); }, StepTimeoutMs))
+        timer.start();
+        if (!WaitUntil([this] { return paintedMs.has_value(); }, StepTimeoutMs))
             return std::nullopt;
-        return paintedMs_;
+        return paintedMs;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &label_ && event->type() == QEvent::Paint && !paintedMs_ && timer_.isValid()) {
-            const QString text = label_.text();
+        if (watched == &label && event->type() == QEvent::Paint && !paintedMs && timer.isValid()) {
+            const QString text = label.text();
             if (!text.isEmpty() && text != QStringLiteral("00:00"))
-                paintedMs_ = static_cast<double>(timer_.nsecsElapsed()) / 1e6;
+                paintedMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         }
         return false;
     }
 
 private:
-    QLabel& label_;
-    QElapsedTimer timer_;
-    std::optional<double> paintedMs_;
+    QLabel& label;
+    QElapsedTimer timer;
+    std::optional<double> paintedMs;
 };
 
 bool SelectFile(QListView& File1, const QString& name) {

@@ -54,53 +54,53 @@ public:
     bool Play(const std::function<void()>& press, const std::function<bool()>& playing) {
         press();
         if (!WaitUntil(playing, RepressAfterMs)) {
-            ++represses_;
+            ++represses;
             if (!playing())
                 press();
         }
         return Step("play", playing);
     }
-    int Represses() const { return represses_; }
+    int Represses() const { return represses; }
 
 private:
-    int represses_ = 0;
+    int represses = 0;
 };
 
 class ComponentCycle : public Player {
 public:
-    explicit ComponentCycle(std::filesystem::path file) : file_(std::move(file)) {
-        QObject::connect(&component_, &playback::PlayerComponent::OpenStateChanged,
-                         [this](int, int newState) { state_ = newState; });
-        playPause_ = component_.findChild<QToolButton*>(QStringLiteral("PlayPause"));
-        seek_ = component_.findChild<QSlider*>(QStringLiteral("Seek"));
-        component_.show();
+    explicit ComponentCycle(std::filesystem::path played) : file(std::move(played)) {
+        QObject::connect(&component, &playback::PlayerComponent::OpenStateChanged,
+                         [this](int, int newState) { state = newState; });
+        playPause = component.findChild<QToolButton*>(QStringLiteral("PlayPause"));
+        seek = component.findChild<QSlider*>(QStringLiteral("Seek"));
+        component.show();
     }
 
     bool operator()() {
-        component_.SetFileName(file_);
-        component_.SetAutoStart(false);
-        if (!Step("open", [this] { return state_ == int(playback::OpenState::Open); }))
+        component.SetFileName(file);
+        component.SetAutoStart(false);
+        if (!Step("open", [this] { return state == int(playback::OpenState::Open); }))
             return false;
-        if (!Play([this] { playPause_->click(); }, [this] { return component_.PositionSeconds() > 0.0; }))
+        if (!Play([this] { playPause->click(); }, [this] { return component.PositionSeconds() > 0.0; }))
             return false;
         // A drag of the seek bar's handle to the middle, let go.
-        const double middle = component_.DurationSeconds() / 2.0;
-        seek_->setSliderDown(true);
-        seek_->setSliderPosition(static_cast<int>(middle * 1000.0));
-        seek_->setSliderDown(false);
+        const double middle = component.DurationSeconds() / 2.0;
+        seek->setSliderDown(true);
+        seek->setSliderPosition(static_cast<int>(middle * 1000.0));
+        seek->setSliderDown(false);
         if (!Step("seek",
-                  [this, middle] { return component_.PositionSeconds() >= middle - SeekSlackSeconds; }))
+                  [this, middle] { return component.PositionSeconds() >= middle - SeekSlackSeconds; }))
             return false;
-        component_.SetFileName({});
-        return Step("close", [this] { return state_ == int(playback::OpenState::Closed); });
+        component.SetFileName({});
+        return Step("close", [this] { return state == int(playback::OpenState::Closed); });
     }
 
 private:
-    std::filesystem::path file_;
-    playback::MediaPlayerComponent component_;
-    QToolButton* playPause_ = nullptr;
-    QSlider* seek_ = nullptr;
-    int state_ = int(playback::OpenState::Closed);
+    std::filesystem::path file;
+    playback::MediaPlayerComponent component;
+    QToolButton* playPause = nullptr;
+    QSlider* seek = nullptr;
+    int state = int(playback::OpenState::Closed);
 };
 
 // The same cycle on one bare playbin, driven the plain way: each step waits on the pipeline from
@@ -108,49 +108,49 @@ private:
 class BareCycle : public Player {
 public:
     explicit BareCycle(const std::filesystem::path& file)
-        : playbin_(gst_element_factory_make("playbin", nullptr)) {
-        if (gchar* uri = gst_filename_to_uri(file.c_str(), nullptr)) {
-            uri_ = uri;
-            g_free(uri);
+        : playbin(gst_element_factory_make("playbin", nullptr)) {
+        if (gchar* converted = gst_filename_to_uri(file.c_str(), nullptr)) {
+            uri = converted;
+            g_free(converted);
         }
     }
     ~BareCycle() {
-        if (playbin_) {
-            gst_element_set_state(playbin_, GST_STATE_NULL);
-            gst_object_unref(playbin_);
+        if (playbin) {
+            gst_element_set_state(playbin, GST_STATE_NULL);
+            gst_object_unref(playbin);
         }
     }
     BareCycle(const BareCycle&) = delete;
     BareCycle& operator=(const BareCycle&) = delete;
 
     bool operator()() {
-        if (!playbin_ || uri_.empty()) {
+        if (!playbin || uri.empty()) {
             std::fprintf(stderr, "soak_open_close: no playbin for the file\n");
             return false;
         }
         // Nothing of the last cycle's position may count as this one playing.
-        position_ = 0;
-        sinceAsked_.invalidate();
-        g_object_set(playbin_, "uri", uri_.c_str(), nullptr);
-        gst_element_set_state(playbin_, GST_STATE_PAUSED);
+        position = 0;
+        sinceAsked.invalidate();
+        g_object_set(playbin, "uri", uri.c_str(), nullptr);
+        gst_element_set_state(playbin, GST_STATE_PAUSED);
         gint64 duration = 0;
         if (!Step("open", [this, &duration] {
-                return Prerolled() && gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) &&
+                return Prerolled() && gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) &&
                        duration > 0;
             }))
             return false;
-        if (!Play([this] { gst_element_set_state(playbin_, GST_STATE_PLAYING); },
+        if (!Play([this] { gst_element_set_state(playbin, GST_STATE_PLAYING); },
                   [this] { return Position() > 0; }))
             return false;
         const gint64 middle = duration / 2;
-        gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+        gst_element_seek_simple(playbin, GST_FORMAT_TIME,
                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
                                 middle);
         if (!Step("seek", [this, middle] { return Position() >= middle - SeekSlackNs; }))
             return false;
         // Down to NULL also flushes the bus of this cycle's messages.
         return Step("close", [this] {
-            return gst_element_set_state(playbin_, GST_STATE_NULL) == GST_STATE_CHANGE_SUCCESS;
+            return gst_element_set_state(playbin, GST_STATE_NULL) == GST_STATE_CHANGE_SUCCESS;
         });
     }
 
@@ -159,23 +159,23 @@ private:
 
     bool Prerolled() const {
         GstState state = GST_STATE_VOID_PENDING;
-        return gst_element_get_state(playbin_, &state, nullptr, 0) == GST_STATE_CHANGE_SUCCESS &&
+        return gst_element_get_state(playbin, &state, nullptr, 0) == GST_STATE_CHANGE_SUCCESS &&
                state == GST_STATE_PAUSED;
     }
     // The last position asked for, asked again when 50 ms have passed.
     gint64 Position() {
-        if (!sinceAsked_.isValid() || sinceAsked_.hasExpired(50)) {
-            sinceAsked_.start();
-            if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position_))
-                position_ = 0;
+        if (!sinceAsked.isValid() || sinceAsked.hasExpired(50)) {
+            sinceAsked.start();
+            if (!gst_element_query_position(playbin, GST_FORMAT_TIME, &position))
+                position = 0;
         }
-        return position_;
+        return position;
     }
 
-    GstElement* playbin_;
-    std::string uri_;
-    gint64 position_ = 0;
-    QElapsedTimer sinceAsked_;
+    GstElement* playbin;
+    std::string uri;
+    gint64 position = 0;
+    QElapsedTimer sinceAsked;
 };
 
 template <typename Cycle> int Soak(Cycle& cycle, int cycles) {

@@ -144,16 +144,16 @@ private slots:
     void noSessionBus();
 
 private:
-    QTemporaryDir dir_;
-    fs::path tagged_;
+    QTemporaryDir dir;
+    fs::path tagged;
 };
 
 void MprisTest::initTestCase() {
-    QVERIFY(dir_.isValid());
+    QVERIFY(dir.isValid());
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.dorsk.ReproductorMP3"));
-    tagged_ = fs::path(dir_.path().toStdString()) / "tono con etiqueta.mp3";
-    test::WriteBytes(tagged_, test::ReadBytes(fs::path(MP3_FIXTURE_DIR) / "tone-3s.mp3") +
-                                  test::Trailer("Canci\xf3n de prueba", "Artista", "\xc1lbum"));
+    tagged = fs::path(dir.path().toStdString()) / "tono con etiqueta.mp3";
+    test::WriteBytes(tagged, test::ReadBytes(fs::path(MP3_FIXTURE_DIR) / "tone-3s.mp3") +
+                                 test::Trailer("Canci\xf3n de prueba", "Artista", "\xc1lbum"));
 }
 
 void MprisTest::registersAfterTheFirstFrame() {
@@ -207,7 +207,7 @@ void MprisTest::metadataOfTheOpenFile() {
     QVERIFY(client.Metadata(Name).isEmpty());
     QCOMPARE(client.Get(Name, Player, QStringLiteral("CanPlay")), QVariant(false));
 
-    remote.player->ShowOpen(tagged_, 3.0);
+    remote.player->ShowOpen(tagged, 3.0);
     QTRY_VERIFY(client.Changed(QStringLiteral("Metadata")));
     QVERIFY(client.Changed(QStringLiteral("CanPlay"), true));
     QVERIFY(client.Changed(QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")));
@@ -218,7 +218,7 @@ void MprisTest::metadataOfTheOpenFile() {
     QCOMPARE(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Álbum"));
     QCOMPARE(metadata.value(QStringLiteral("mpris:length")).toLongLong(), 3000000);
     QCOMPARE(QUrl(metadata.value(QStringLiteral("xesam:url")).toString()).toLocalFile().toStdString(),
-             tagged_.native());
+             tagged.native());
     const auto track = metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
     QVERIFY(!track.path().isEmpty());
     QVERIFY(!track.path().startsWith(QStringLiteral("/org/mpris")));
@@ -268,7 +268,7 @@ void MprisTest::sharesStateWithTheControls() {
     client.Call(Name, Player, QStringLiteral("PlayPause"));
     QCOMPARE(status(), QStringLiteral("Stopped"));
 
-    remote.player->SetFileName(tagged_);
+    remote.player->SetFileName(tagged);
     remote.player->SetAutoStart(false);
     QTRY_VERIFY_WITH_TIMEOUT(status() == QStringLiteral("Paused") || !failures.isEmpty(), Patience);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
@@ -345,8 +345,8 @@ void MprisTest::describesTheFileItPlays() {
     BusClient& client = f.client;
     auto& remote = f.remote;
 
-    const fs::path given = fs::path(dir_.path().toStdString()) / "cambiado.mp3";
-    const fs::path moved = fs::path(dir_.path().toStdString()) / "movido.mp3";
+    const fs::path given = fs::path(dir.path().toStdString()) / "cambiado.mp3";
+    const fs::path moved = fs::path(dir.path().toStdString()) / "movido.mp3";
     const auto vbr = test::ReadBytes(fs::path(MP3_FIXTURE_DIR) / "vbr-90s-no-header.mp3");
     test::WriteBytes(given, vbr + test::Trailer("Canci\xf3n de prueba", "Artista", "\xc1lbum"));
     remote.player->SetFileName(given);
@@ -439,7 +439,7 @@ void MprisTest::noSessionBus() {
         QVERIFY(remote.Show());
         QTest::qWait(100);
         QVERIFY(remote.service.BusName().isEmpty());
-        remote.player->ShowOpen(tagged_, 3.0); // and the player still works as before
+        remote.player->ShowOpen(tagged, 3.0); // and the player still works as before
     }
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     if (!runtime.isEmpty())

@@ -102,8 +102,8 @@ void TrailerTest::recognisesTrailer() {
     }
 
     const tag::FileDescriptor fd(::open(Path("song.mp3").c_str(), O_RDONLY | O_CLOEXEC));
-    QVERIFY(fd.valid());
-    const auto fromDescriptor = tag::ReadTrailerOf(fd.get());
+    QVERIFY(fd.Valid());
+    const auto fromDescriptor = tag::ReadTrailerOf(fd.Get());
     QCOMPARE(fromDescriptor.has_value(), tagged);
     if (tagged)
         QCOMPARE(fromDescriptor->Title, record->Title);

@@ -67,6 +67,9 @@ enum class LeftInFile {
 struct SaveResult {
     std::error_code error; // {} when saved
     LeftInFile left = LeftInFile::AsItWas;
+    // The trailer the file now ends in, as written and read back: after a save, and when `left` is
+    // NewTrailer. What the save kept (a track number, untouched fields) is in it.
+    std::optional<TagRecord> written = std::nullopt;
 };
 
 // Writes the fields `edit` marks as changed from `record` into the trailer of the file `path`

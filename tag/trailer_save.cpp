@@ -287,9 +287,14 @@ SaveResult SaveTrailer(int fd, const TagRecord& record, const ChangedFields& cha
     if (const std::error_code error = CheckFileSizeLimit(offset + static_cast<off_t>(TrailerSize)))
         return {error};
     const std::error_code error = WriteAndVerify(fd, block, offset, old.trailer.has_value());
-    if (error && !RollBack(fd, old, block, error))
-        return {error, ReadLeft(fd, old, block)};
-    return {error};
+    if (!error)
+        return {error, LeftInFile::AsItWas, DecodeTrailer(block)};
+    if (RollBack(fd, old, block, error))
+        return {error};
+    const LeftInFile left = ReadLeft(fd, old, block);
+    if (left == LeftInFile::NewTrailer)
+        return {error, left, DecodeTrailer(block)};
+    return {error, left};
 }
 
 // Opens the file for the save, makes sure it is the `expected` one when that is given (compared on

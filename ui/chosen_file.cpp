@@ -1,6 +1,5 @@
 #include "ui/chosen_file.h"
 
-#include "playback/stream_length.h"
 #include "playback/tag_reader_module.h"
 #include "tag/mp3_format.h"
 #include "tag/trailer.h"
@@ -57,7 +56,6 @@ ChosenFile ReadChosenFile(const std::filesystem::path& path) {
     file.identity = tag::IdentityOf(path, info);
     file.trailer = tag::ReadTrailerOf(fd.Get());
     file.id3v2 = ReadId3v2Summary(fd.Get());
-    file.lengthMs = playback::ReadStreamLengthMs(fd.Get());
     return file;
 }
 

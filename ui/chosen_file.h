@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -18,19 +17,19 @@ struct Id3v2Summary {
 };
 
 // The file chosen in the file list, as it was when it was read: what the tag panel shows, what the
-// file's row tells, which file a save may go into and what the player needs to open it. Read
-// through one descriptor, so that every part of it describes the same file.
+// file's row tells and which file a save may go into. Read through one descriptor, so that every
+// part of it describes the same file. The player opens and checks the file it is handed itself, off
+// the window's thread, and reads the stream's length there.
 struct ChosenFile {
     std::filesystem::path path;
     std::optional<tag::FileIdentity> identity; // nullopt: no regular file was there
     std::optional<tag::TagRecord> trailer;     // nullopt: no trailer, or it could not be read
     std::optional<Id3v2Summary> id3v2;
-    std::optional<std::int64_t> lengthMs; // the stream's length as estimated from its head
 };
 
 // Opens `path` once, without blocking on a FIFO or device, and reads what ChosenFile holds: the
-// trailer, the ID3v2 tag's first MiB at most (never the audio) and a few kilobytes of the stream's
-// head. May wait as long as the file system does, so it is not run on the window's thread.
+// trailer and the ID3v2 tag's first MiB at most (never the audio). May wait as long as the file
+// system does, so it is not run on the window's thread.
 ChosenFile ReadChosenFile(const std::filesystem::path& path);
 
 } // namespace ui

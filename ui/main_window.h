@@ -124,7 +124,7 @@ private:
     void CmdWriteTag_Click();
     // A save's end, on the window's thread; `readBack` is the file's trailer after it, when read.
     void CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
-                           const std::optional<tag::TagRecord>& readBack);
+                           const QString& followUp);
     void ShowSaveFailure(const std::filesystem::path& path, const QString& reason, const QString& more = {});
     // Holds the buttons that reach the disk while the chosen file is read or saved.
     void HoldDiskButtons();

@@ -149,46 +149,47 @@ void frmMP3Player::CmdWriteTag_Click() {
     if (chosen && chosen->path == state.CurrentPath)
         edit.file = chosen->identity;
 
-    // The file's trailer is read back after the save for what it kept (a track number).
+    // What a failed save left in the file is found out beside the save, off the window's thread.
     struct Saved {
         tag::SaveResult result;
-        std::optional<tag::TagRecord> readBack;
+        QString followUp;
     };
     auto write = [path = state.CurrentPath, record, edit] {
-        Saved saved{tag::WriteTrailer(path, record, edit), std::nullopt};
-        if (!saved.result.error || saved.result.left == tag::LeftInFile::NewTrailer)
-            saved.readBack = ui::ReadChosenFile(path).trailer;
+        Saved saved{tag::WriteTrailer(path, record, edit), QString()};
+        if (saved.result.error)
+            saved.followUp = ui::SaveFailureFollowUp(saved.result, path);
         return saved;
     };
     saving = true;
     auto run = ui::RunOffThread(this, DiskPatience, std::move(write),
                                 [this, path = state.CurrentPath](const Saved& saved) {
-                                    CmdWriteTag_Saved(path, saved.result, saved.readBack);
+                                    CmdWriteTag_Saved(path, saved.result, saved.followUp);
                                 });
     save = QFuture<void>(run.running);
     if (run.result) {
-        CmdWriteTag_Saved(state.CurrentPath, run.result->result, run.result->readBack);
+        CmdWriteTag_Saved(state.CurrentPath, run.result->result, run.result->followUp);
         return;
     }
     HoldDiskButtons();
 }
 
 void frmMP3Player::CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
-                                     const std::optional<tag::TagRecord>& readBack) {
+                                     const QString& followUp) {
     saving = false;
     HoldDiskButtons();
     // The panel may show another file by now: only the saved one's boxes are matched to it.
     const bool shown = chosen && chosen->path == path && !reading;
     if (saved.error) {
-        ShowSaveFailure(path, ui::SaveFailureReason(saved.error), ui::SaveFailureFollowUp(saved, path));
+        ShowSaveFailure(path, ui::SaveFailureReason(saved.error), followUp);
         // The boxes agree with the file only when it kept the new trailer.
         if (saved.left != tag::LeftInFile::NewTrailer)
             return;
     }
     if (!shown)
         return;
-    chosen->trailer = readBack;
-    tagHints->MatchFile(readBack);
+    // The boxes now agree with the file; what the save kept (a track) comes with what it wrote.
+    chosen->trailer = saved.written;
+    tagHints->MatchFile(saved.written);
 }
 
 void frmMP3Player::HoldDiskButtons() {

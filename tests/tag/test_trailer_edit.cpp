@@ -162,6 +162,12 @@ void TrailerEditTest::writesOnlyTheChangedField() {
     QCOMPARE(saved.error, std::error_code());
     const Bytes expected = field < 0 ? trailer : WithField(trailer, Fields[field].at, written);
     QCOMPARE(test::ReadBytes(path), Audio + expected);
+    // What the save reports it wrote is what the file now holds: the panel matches its boxes to it.
+    const std::optional<tag::TagRecord> onDisk = tag::ReadTrailer(path);
+    QVERIFY(saved.written && onDisk);
+    QVERIFY(saved.written->Title == onDisk->Title && saved.written->Artist == onDisk->Artist &&
+            saved.written->Album == onDisk->Album && saved.written->Year == onDisk->Year &&
+            saved.written->Comment == onDisk->Comment && saved.written->Genre == onDisk->Genre);
 }
 
 void TrailerEditTest::refusesAnotherFileUnderTheName_data() {

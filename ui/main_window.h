@@ -108,6 +108,8 @@ private:
     void Form_DragDrop(const QMimeData& dropped);
     // Walks the browser to a folder or an MP3 file and loads the file's tag; why not, otherwise.
     std::optional<QString> ShowPath(const std::filesystem::path& path);
+    std::optional<QString> ShowPath(const std::filesystem::path& path,
+                                    const std::filesystem::file_status& status);
     void ShowPathFailureLater(const QString& shownPath, const QString& reason);
     bool MayDiscardTagEdits(const std::filesystem::path& next);
     // The remote control's OpenUri: an MP3 file's URI is shown and played once the call is

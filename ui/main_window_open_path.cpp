@@ -47,12 +47,17 @@ void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
         ShowPathFailureLater(QString::fromUtf8(argument), QStringLiteral("no es un archivo de este equipo"));
         return;
     }
-    // Only a file takes the panel's boxes; a folder leaves them as they are.
     std::error_code error;
-    const bool isFile = fs::is_regular_file(*path, error) && ui::HasMp3Extension(path->filename().native());
+    const fs::file_status status = fs::status(*path, error);
+    if (error) {
+        ShowPathFailureLater(text::DisplayText(*path), ui::OutsidePathFailureReason(error));
+        return;
+    }
+    // Only a file takes the panel's boxes; a folder leaves them as they are.
+    const bool isFile = ui::IsMp3File(*path, status);
     if (isFile && !MayDiscardTagEdits(*path))
         return;
-    if (const std::optional<QString> problem = ShowPath(*path)) {
+    if (const std::optional<QString> problem = ShowPath(*path, status)) {
         ShowPathFailureLater(text::DisplayText(*path), *problem);
         return;
     }
@@ -68,7 +73,7 @@ std::optional<QString> frmMP3Player::OpenRemoteUri(const QString& uri) {
     const fs::file_status status = fs::status(*path, error);
     if (error)
         return QStringLiteral("No se puede abrir: %1").arg(ui::OutsidePathFailureReason(error));
-    if (!fs::is_regular_file(status) || !ui::HasMp3Extension(path->filename().native()))
+    if (!ui::IsMp3File(*path, status))
         return QStringLiteral("No es un archivo MP3");
     QMetaObject::invokeMethod(
         this, [this, argument = uri.toStdString()] { ShowHandedPath(argument, HandedPath::Play); },
@@ -115,8 +120,12 @@ std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {
     const fs::file_status status = fs::status(path, error);
     if (error)
         return ui::OutsidePathFailureReason(error);
+    return ShowPath(path, status);
+}
+
+std::optional<QString> frmMP3Player::ShowPath(const fs::path& path, const fs::file_status& status) {
     const bool isFolder = fs::is_directory(status);
-    if (!isFolder && !(fs::is_regular_file(status) && ui::HasMp3Extension(path.filename().native())))
+    if (!isFolder && !ui::IsMp3File(path, status))
         return QStringLiteral("no es un archivo MP3 ni una carpeta");
     if (!isFolder) {
         if (const std::error_code unreadable = CheckReadable(path))

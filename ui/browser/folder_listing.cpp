@@ -44,6 +44,10 @@ fs::path Normalized(const fs::path& path) {
     return normal;
 }
 
+bool IsMp3File(const fs::path& path, const fs::file_status& status) {
+    return fs::is_regular_file(status) && HasMp3Extension(path.filename().native());
+}
+
 bool HasMp3Extension(const std::string& name) {
     constexpr std::string_view Extension = ".mp3";
     if (name.size() < Extension.size())

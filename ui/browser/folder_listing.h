@@ -34,6 +34,9 @@ std::optional<FolderContents> ReadFolder(const std::filesystem::path& folder, st
 // True for a name that ends in ".mp3", letter case ignored.
 bool HasMp3Extension(const std::string& name);
 
+// True for what the file list would show at `path`: a regular file named *.mp3.
+bool IsMp3File(const std::filesystem::path& path, const std::filesystem::file_status& status);
+
 // True for a name the lists leave out: one that starts with a dot.
 bool IsHidden(const std::string& name);
 

@@ -75,8 +75,7 @@ bool IsFolderOrMp3File(const fs::path& path) {
     const fs::file_status status = fs::status(path, error);
     if (error)
         return false;
-    return fs::is_directory(status) ||
-           (fs::is_regular_file(status) && HasMp3Extension(path.filename().native()));
+    return fs::is_directory(status) || IsMp3File(path, status);
 }
 
 std::optional<fs::path> DroppedPath(const QMimeData& data) {

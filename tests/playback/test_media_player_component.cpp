@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -41,18 +42,21 @@ const fs::path TwoMinutesFive = Fixtures / "tone-2m05.6s.mp3";
 const fs::path SixtyNoHeader = Fixtures / "tone-60s-no-header.mp3";
 const fs::path ThreeHoursNoHeader = Fixtures / "tone-3h-no-header.mp3";
 const fs::path BurstAtFifty = Fixtures / "burst-at-50s-vbr-no-header.mp3";
+// The files the test makes, in a folder of this run's own: runs side by side never share them.
+const fs::path Scratch =
+    fs::temp_directory_path() / ("test_media_player_component-" + std::to_string(::getpid()));
 // 24 h of the 3 h tone, 86 MB: past where an accurate seek is cheap.
-const fs::path Day = fs::temp_directory_path() / "test_media_player_component-day.mp3";
+const fs::path Day = Scratch / "day.mp3";
 const fs::path Picture = Fixtures / "picture.mp3";
 const fs::path VbrNinety = Fixtures / "vbr-90s-no-header.mp3";      // 3,447 frames: 90.04 s
 const fs::path VbrThreeMinutes = Fixtures / "vbr-3m-no-header.mp3"; // 6,892 frames: 180.04 s
 // Forty times the 90 s file: 3,601.76 s.
-const fs::path VbrHour = fs::temp_directory_path() / "test_media_player_component-vbr-1h.mp3";
+const fs::path VbrHour = Scratch / "vbr-1h.mp3";
 const fs::path JpegPicture = Fixtures / "picture-jpeg.mp3";
 const fs::path VideoAndSound = Fixtures / "video-and-sound.mp3";
 const fs::path NotAudio = fs::path(MP3_TEST_DATA_DIR) / "not-audio.mp3";
 // 20,000 bytes of zeros before the 8 kbit/s tone: no frame where the length is looked for.
-const fs::path JunkFirst = fs::temp_directory_path() / "test_media_player_component-junk-first.mp3";
+const fs::path JunkFirst = Scratch / "junk-first.mp3";
 
 constexpr int Patience = 15000; // ms; the back end may be slow to start on a loaded machine
 
@@ -138,6 +142,7 @@ void MediaPlayerComponentTest::initTestCase() {
     QVERIFY2(sound->Ready(), "the test's sound server (pulseaudio) did not start");
     QVERIFY2(fs::exists(ThreeSeconds), "fixtures are built with the test");
     QVERIFY(fs::exists(TwoMinutesFive));
+    fs::create_directories(Scratch);
     std::ofstream junkFirst(JunkFirst, std::ios::binary | std::ios::trunc);
     junkFirst << std::string(20000, '\0') << std::ifstream(TwoMinutesFive, std::ios::binary).rdbuf();
     std::ofstream hour(VbrHour, std::ios::binary | std::ios::trunc);
@@ -151,9 +156,7 @@ void MediaPlayerComponentTest::initTestCase() {
 }
 
 void MediaPlayerComponentTest::cleanupTestCase() {
-    fs::remove(JunkFirst);
-    fs::remove(VbrHour);
-    fs::remove(Day);
+    fs::remove_all(Scratch);
     sound.reset();
 }
 
@@ -779,7 +782,7 @@ void MediaPlayerComponentTest::closeDuringPreroll() {
 // Destroyed while it plays, the component returns at once; the pipeline goes down on its own and
 // only then lets the file go.
 void MediaPlayerComponentTest::destroyWhilePlaying() {
-    const fs::path playing = fs::temp_directory_path() / "test_media_player_component-destroyed.mp3";
+    const fs::path playing = Scratch / "destroyed.mp3";
     fs::copy_file(TwoMinutesFive, playing, fs::copy_options::overwrite_existing);
     for (int round = 0; round < 3; ++round) {
         auto f = std::make_unique<Fixture>();

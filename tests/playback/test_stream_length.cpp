@@ -68,7 +68,8 @@ std::optional<std::int64_t> LengthOfFile(const fs::path& path, bool counted = fa
 
 // The 60 s tone between an ID3v2 tag with 3,000 bytes of padding and an ID3v1 trailer.
 fs::path WriteTagged() {
-    const fs::path tagged = fs::temp_directory_path() / "test_stream_length-tagged.mp3";
+    const fs::path tagged =
+        fs::temp_directory_path() / ("test_stream_length-tagged-" + std::to_string(::getpid()) + ".mp3");
     std::ofstream out(tagged, std::ios::binary | std::ios::trunc);
     const char id3v2[] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x17, 0x38}; // 3,000 bytes
     out.write(id3v2, sizeof id3v2);

@@ -54,7 +54,7 @@ ChosenFile ReadChosenFile(const std::filesystem::path& path) {
         return file;
     }
     file.identity = tag::IdentityOf(path, info);
-    file.trailer = tag::ReadTrailerOf(fd.Get());
+    file.trailer = tag::ReadTrailerOf(fd.Get(), info);
     file.id3v2 = ReadId3v2Summary(fd.Get());
     return file;
 }

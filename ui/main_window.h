@@ -122,6 +122,8 @@ private:
 
     void ClearTagFields();
     void File1_Click();
+    void StartChosenRead(const std::filesystem::path& path);
+    void ChosenRead(std::uint64_t ticket, ui::ChosenFile file);
     void ShowChosenFile(ui::ChosenFile file);
     void CmdWriteTag_Click();
     // A save's end, on the window's thread; `readBack` is the file's trailer after it, when read.
@@ -162,6 +164,10 @@ private:
     bool chosenLost = false;      // its folder's list no longer holds it
     std::uint64_t readTicket = 0; // the last click's read: an earlier one's result is dropped
     bool reading = false;
+    // Reads still running, the superseded ones included, and the latest click's when it waits for
+    // one of them to end: arrowing through a slow folder never piles reads up.
+    int readsRunning = 0;
+    std::optional<std::filesystem::path> queuedRead;
     bool saving = false;
     QFuture<void> save; // quitting waits for it: a save is never cut short
 

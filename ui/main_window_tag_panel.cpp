@@ -40,11 +40,23 @@ QString FieldText(std::u16string_view field) {
     return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
+// At most this many reads of chosen files run at a time, so that clicks on a slow disk, or on files
+// whose tags take long to read, never pile reads up on the pool.
+constexpr int MostReadsRunning = 2;
+
 // Label8's status and, for its tooltip and screen readers, what more there is to know.
 void ShowStatus(QLabel* label, const QString& status, const QString& notice) {
     label->setText(status);
     label->setToolTip(text::RichText(notice));
     label->setAccessibleDescription(notice); // else screen readers would read the tooltip's markup
+}
+
+// While the disk has not answered for the chosen file.
+void ShowWaitingForDisk(QLabel* label, const std::filesystem::path& path) {
+    ShowStatus(label, QStringLiteral("Esperando al disco…"),
+               QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
+                              "se pueda leer.")
+                   .arg(text::Isolated(text::DisplayText(path.filename()))));
 }
 
 } // namespace
@@ -62,26 +74,41 @@ void frmMP3Player::File1_Click() {
     chosen.reset();
     chosenLost = false;
     tagHints->MatchFile(std::nullopt);
-    const std::uint64_t ticket = ++readTicket;
-    auto read = ui::RunOffThread(
-        this, DiskPatience, [path = state.CurrentPath] { return ui::ReadChosenFile(path); },
-        [this, ticket](ui::ChosenFile file) {
-            if (ticket != readTicket)
-                return; // the user chose another file meanwhile
-            reading = false;
-            ShowChosenFile(std::move(file));
-        });
-    if (read.result) {
-        reading = false;
-        ShowChosenFile(std::move(*read.result));
+    ++readTicket;
+    reading = true;
+    if (readsRunning < MostReadsRunning) {
+        StartChosenRead(state.CurrentPath);
         return;
     }
-    reading = true;
+    // The latest click waits for one of the reads before it; any click before it is forgotten.
+    queuedRead = state.CurrentPath;
     HoldDiskButtons();
-    ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
-               QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
-                              "se pueda leer.")
-                   .arg(text::Isolated(text::DisplayText(state.CurrentPath.filename()))));
+    ShowWaitingForDisk(Label8, state.CurrentPath);
+}
+
+void frmMP3Player::StartChosenRead(const std::filesystem::path& path) {
+    queuedRead.reset();
+    ++readsRunning;
+    auto read = ui::RunOffThread(
+        this, DiskPatience, [path] { return ui::ReadChosenFile(path); },
+        [this, ticket = readTicket](ui::ChosenFile file) { ChosenRead(ticket, std::move(file)); });
+    if (read.result) {
+        ChosenRead(readTicket, std::move(*read.result));
+        return;
+    }
+    HoldDiskButtons();
+    ShowWaitingForDisk(Label8, path);
+}
+
+void frmMP3Player::ChosenRead(std::uint64_t ticket, ui::ChosenFile file) {
+    --readsRunning;
+    if (ticket != readTicket) { // the user chose another file meanwhile
+        if (queuedRead)
+            StartChosenRead(*queuedRead);
+        return;
+    }
+    reading = false;
+    ShowChosenFile(std::move(file));
 }
 
 void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMimeData;
+class QPoint;
 class QPushButton;
 class QTimer;
 
@@ -125,6 +126,9 @@ private:
     void StartChosenRead(const std::filesystem::path& path);
     void ChosenRead(std::uint64_t ticket, ui::ChosenFile file);
     void ShowChosenFile(ui::ChosenFile file);
+    void BuildFillFromId3v2();
+    void ShowFillMenu(QWidget* control, const QPoint& at);
+    void MnuFillFromId3v2_Click();
     void CmdWriteTag_Click();
     // A save's end, on the window's thread; `readBack` is the file's trailer after it, when read.
     void CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
@@ -171,6 +175,7 @@ private:
     bool saving = false;
     QFuture<void> save; // quitting waits for it: a save is never cut short
 
+    QAction* MnuFillFromId3v2 = nullptr; // the boxes and the file's row offer it in their menus
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;
 };

@@ -221,6 +221,8 @@ void frmMP3Player::ConnectHandlers() {
                       playbackPanel->OpenAndPlayCurrentPath();
                   }});
     connect(File1, &ui::FileList::FileClicked, mpris, &playback::MprisService::ChosenFileChanged);
+    connect(MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, File1,
+            [this] { File1->MarkOpenFile(MediaPlayer1->OpenFileName()); });
 }
 
 void frmMP3Player::PlaceAtScreenCentre() {

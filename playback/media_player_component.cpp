@@ -4,6 +4,7 @@
 #include "playback/playback_failure.h"
 #include "playback/player_controls.h"
 #include "playback/stream_length.h"
+#include "playback/tag_reader_module.h"
 
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -48,6 +49,7 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
         }
         openPath.clear();
         openTag.reset();
+        openId3v2.reset();
         ChangeOpenState(OpenState::Closed);
         return;
     }
@@ -56,11 +58,15 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     // Opening and reading the file's head wait as long as its file system does (a network share
     // whose server went away): never on the window's thread.
     QtConcurrent::run([path] {
-        auto checked = std::make_shared<CheckedFile>(CheckedFile{OpenFileSource(path), 0, std::nullopt});
+        auto checked =
+            std::make_shared<CheckedFile>(CheckedFile{OpenFileSource(path), 0, std::nullopt, std::nullopt});
         if (const auto* source = std::get_if<FileSource>(&checked->opened)) {
             // The back end finds the length of a file without a frame index only by playing it.
             checked->estimate = ReadStreamLengthMs(source->Descriptor()).value_or(0);
             checked->tag = tag::ReadTrailerOf(source->Descriptor());
+            if (!checked->tag)
+                if (std::optional<Id3v2Tag> id3v2 = ReadId3v2Of(source->Descriptor()))
+                    checked->id3v2 = std::move(id3v2->fields);
         }
         return checked;
     }).then(this, [this, request = openRequest](const std::shared_ptr<CheckedFile>& checked) {
@@ -84,6 +90,7 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
     }
     auto& source = std::get<FileSource>(checked.opened);
     openTag = std::move(checked.tag);
+    openId3v2 = std::move(checked.id3v2);
     // The estimate is shown at once, and the length counted from the frames as soon as it is known.
     frameCounter.Start(source.Descriptor(),
                        [this](qint64 milliseconds) { FrameCounter_Counted(milliseconds); });
@@ -180,6 +187,10 @@ std::optional<tag::TagRecord> MediaPlayerComponent::OpenFileTag() const {
     return openState == OpenState::Open ? openTag : std::nullopt;
 }
 
+std::optional<Id3v2Fields> MediaPlayerComponent::OpenFileId3v2() const {
+    return openState == OpenState::Open ? openId3v2 : std::nullopt;
+}
+
 void MediaPlayerComponent::ShowPlayingState() {
     if (const PlayState state = PlayingState(); state != shownState) {
         shownState = state;
@@ -225,6 +236,7 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     const QString text = FailureText(openPath, reason);
     openPath.clear();
     openTag.reset();
+    openId3v2.reset();
     openTicket = 0;
     frameCounter.Cancel();
     ChangeOpenState(OpenState::Closed);

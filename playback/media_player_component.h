@@ -48,6 +48,7 @@ public:
     void SetVolume(int percent) override;
     std::filesystem::path OpenFileName() const override;
     std::optional<tag::TagRecord> OpenFileTag() const override;
+    std::optional<Id3v2Fields> OpenFileId3v2() const override;
 
 private:
     // A file opened and checked off the window's thread, with its length as estimated from its head.
@@ -55,6 +56,7 @@ private:
         std::variant<FileSource, FailureReason> opened;
         qint64 estimate = 0;
         std::optional<tag::TagRecord> tag; // the trailer, for the remote control
+        std::optional<Id3v2Fields> id3v2;  // without a trailer, what the remote control shows instead
     };
     void OpenChecked(CheckedFile checked);
     void ShowPlayingState();
@@ -87,6 +89,7 @@ private:
     std::uint64_t openRequest = 0;         // the file given last, while it is opened off the window's thread
     std::filesystem::path openPath;        // what the user gave, for the failure box
     std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
+    std::optional<Id3v2Fields> openId3v2;
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
     int volume = 100; // percent, as the volume bar shows it

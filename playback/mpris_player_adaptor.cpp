@@ -168,8 +168,8 @@ void MprisPlayerAdaptor::Player_OpenStateChanged() {
     TellChanges();
 }
 
-// The tag is the player's, read when the file opened from the file it plays; no save can change it
-// while the player holds it.
+// The tag is the player's, read when the file opened from the file it plays (the trailer, else the
+// ID3v2 tag); no save can change it while the player holds it.
 void MprisPlayerAdaptor::ReadTrack() {
     const std::filesystem::path file = player.OpenFileName();
     title.clear();
@@ -183,6 +183,11 @@ void MprisPlayerAdaptor::ReadTrack() {
             title = FieldText(record->Title);
             artist = FieldText(record->Artist);
             album = FieldText(record->Album);
+        } else if (const std::optional<Id3v2Fields> id3v2 = player.OpenFileId3v2()) {
+            // A file without a trailer shows what other players show of it.
+            title = id3v2->title;
+            artist = id3v2->artist;
+            album = id3v2->album;
         }
         // Without a title the sound menu shows the file's name.
         if (title.isEmpty()) {

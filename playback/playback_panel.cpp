@@ -1,6 +1,7 @@
 #include "playback/playback_panel.h"
 
 #include "playback/clock_text.h"
+#include "text/outside_text.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -77,8 +78,29 @@ void PlaybackPanel::Timer1_Timer() {
 void PlaybackPanel::MediaPlayer1_OpenStateChange(int /*previousState*/, int newState) {
     MediaPlayer1_DurationChange();
     state.PlayerOpen = newState != static_cast<int>(OpenState::Closed);
+    ShowOpenFile();
     // A close keeps the poll for the one tick that brings the label to "00:00".
     MediaPlayer1_PlayStateChange();
+}
+
+// Which file the player holds, to the eye (tooltips) and to screen readers: the panel may show
+// another file meanwhile.
+void PlaybackPanel::ShowOpenFile() {
+    if (!playerDescription) {
+        playerDescription = MediaPlayer1.accessibleDescription();
+        totalTimeDescription = lbTotalTime.accessibleDescription();
+    }
+    const std::filesystem::path file = MediaPlayer1.OpenFileName();
+    const QString open =
+        file.empty() ? QString() : tr("Abierto: %1").arg(text::Isolated(text::DisplayText(file.filename())));
+    const auto show = [&open](QWidget& control, const QString& description) {
+        control.setToolTip(open.isEmpty() ? QString() : text::RichText(open));
+        control.setAccessibleDescription(open.isEmpty() || description.isEmpty()
+                                             ? description + open
+                                             : description + QLatin1Char('\n') + open);
+    };
+    show(MediaPlayer1, *playerDescription);
+    show(lbTotalTime, *totalTimeDescription);
 }
 
 // Playing wakes the poll; a pause or a stop keeps it for the one tick that shows where it stopped.

@@ -3,9 +3,11 @@
 #include "playback/player_component.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -47,6 +49,7 @@ public:
 
 private:
     void ShowCaption(bool offersClose);
+    void ShowOpenFile();
 
     PlayerComponent& MediaPlayer1;
     QPushButton& CmdOpen;
@@ -54,6 +57,9 @@ private:
     QLabel& lbElapsedTime;
     QTimer& Timer1;
     PanelState state;
+    // What the player's and lbTotalTime's descriptions say without a file open, taken at the first
+    // open, once the window has described its controls.
+    std::optional<QString> playerDescription, totalTimeDescription;
 };
 
 } // namespace playback

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/tag_reader.h"
 #include "tag/trailer.h"
 
 #include <QWidget>
@@ -47,6 +48,9 @@ public:
     // The open file's trailer, read from the file the player plays, not from its name, which may
     // have been given to another file since; nothing unless a file is open or when it has none.
     virtual std::optional<tag::TagRecord> OpenFileTag() const = 0;
+    // The open file's ID3v2 tag, read from the same descriptor, when it has no trailer; what other
+    // players show of such a file. Nothing unless a file is open.
+    virtual std::optional<Id3v2Fields> OpenFileId3v2() const { return std::nullopt; }
 
 signals:
     // Raised on every real change of the open state, failures included.

@@ -54,11 +54,9 @@ FileDescriptor OpenRegular(const std::filesystem::path& path, int flags, std::er
 }
 
 std::optional<std::string> LinkTarget(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return std::nullopt;
-    // st_size is the target's length, but a link can change between the two calls: grow until it fits.
-    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    // readlink itself says when the path is no link (EINVAL), so no lstat is asked first. A target
+    // that fills the buffer may have been cut: grow until it fits.
+    std::string target(256, '\0');
     for (;;) {
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n < 0)

@@ -31,6 +31,8 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path);
 // The same read from a file already open for reading: whatever its name is now, it is the file
 // that was opened.
 std::optional<TagRecord> ReadTrailerOf(int descriptor);
+// The same, with the descriptor's fstat already taken (`info`), which it is not asked again.
+std::optional<TagRecord> ReadTrailerOf(int descriptor, const struct stat& info);
 
 // The same, and which file `path` led to (nullopt when it could not be opened), for a later save
 // into that file alone.

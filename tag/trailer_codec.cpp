@@ -159,8 +159,13 @@ bool CommentKeepsTrack(std::u16string_view comment) {
 }
 
 std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path) {
-    std::optional<FileIdentity> file;
-    return ReadTrailer(path, file);
+    // Open, fstat, pread and close: nothing more than any reader of a file's end needs.
+    std::error_code error;
+    struct stat info {};
+    const FileDescriptor fd = OpenRegular(path, O_RDONLY, error, info);
+    if (!fd.Valid())
+        return std::nullopt;
+    return ReadTrailerOf(fd.Get(), info);
 }
 
 std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path, std::optional<FileIdentity>& file) {
@@ -175,13 +180,18 @@ std::optional<TagRecord> ReadTrailer(const std::filesystem::path& path, std::opt
         return std::nullopt;
     }
     file = IdentityOf(path, info);
-    return ReadTrailerOf(fd.Get());
+    return ReadTrailerOf(fd.Get(), info);
 }
 
 std::optional<TagRecord> ReadTrailerOf(int descriptor) {
     struct stat info {};
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size < static_cast<off_t>(TrailerSize))
+    if (::fstat(descriptor, &info) != 0)
+        return std::nullopt;
+    return ReadTrailerOf(descriptor, info);
+}
+
+std::optional<TagRecord> ReadTrailerOf(int descriptor, const struct stat& info) {
+    if (!S_ISREG(info.st_mode) || info.st_size < static_cast<off_t>(TrailerSize))
         return std::nullopt;
     TrailerBlock block;
     if (ReadFully(descriptor, block.data(), block.size(), info.st_size - static_cast<off_t>(TrailerSize)))

@@ -168,7 +168,12 @@ std::error_code Append(int fd, const TrailerBlock& block, off_t& landed) noexcep
         return LastError();
     if (const std::error_code error = WriteFully(fd, block.data(), block.size(), -1))
         return error;
-    landed = ::lseek(fd, 0, SEEK_CUR) - static_cast<off_t>(block.size());
+    // Where it landed is asked of the descriptor; a failed answer is a failed append, which the
+    // roll-back then drops, not a change by someone else.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < 0)
+        return LastError();
+    landed = end - static_cast<off_t>(block.size());
     return {};
 }
 

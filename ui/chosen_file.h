@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/tag_reader_module.h"
 #include "tag/file_access.h"
 #include "tag/trailer.h"
 
@@ -10,12 +11,6 @@
 
 namespace ui {
 
-// An ID3v2 tag at the start of a file, as far as the user is told of it.
-struct Id3v2Summary {
-    int version = 0; // 2, 3 or 4, as in "ID3v2.3"
-    QString title;   // empty when the tag names none or cannot be parsed
-};
-
 // The file chosen in the file list, as it was when it was read: what the tag panel shows, what the
 // file's row tells and which file a save may go into. Read through one descriptor, so that every
 // part of it describes the same file. The player opens and checks the file it is handed itself, off
@@ -24,11 +19,11 @@ struct ChosenFile {
     std::filesystem::path path;
     std::optional<tag::FileIdentity> identity; // nullopt: no regular file was there
     std::optional<tag::TagRecord> trailer;     // nullopt: no trailer, or it could not be read
-    std::optional<Id3v2Summary> id3v2;
+    std::optional<playback::Id3v2Tag> id3v2;
 };
 
 // Opens `path` once, without blocking on a FIFO or device, and reads what ChosenFile holds: the
-// trailer and the ID3v2 tag's first MiB at most (never the audio). May wait as long as the file
+// trailer and the ID3v2 tag (its first MiB at most, never the audio). May wait as long as the file
 // system does, so it is not run on the window's thread.
 ChosenFile ReadChosenFile(const std::filesystem::path& path);
 

@@ -208,6 +208,7 @@ void frmMP3Player::ConnectHandlers() {
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
     tagHints = new ui::TagFieldHints(
         {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode, Combo1}, this);
+    BuildFillFromId3v2();
     // CmdOpen, Timer1 and the component's open-state notification are answered by the playback panel.
     playbackPanel = new playback::PlaybackPanel(
         *MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
@@ -220,6 +221,8 @@ void frmMP3Player::ConnectHandlers() {
                       playbackPanel->OpenAndPlayCurrentPath();
                   }});
     connect(File1, &ui::FileList::FileClicked, mpris, &playback::MprisService::ChosenFileChanged);
+    connect(MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, File1,
+            [this] { File1->MarkOpenFile(MediaPlayer1->OpenFileName()); });
 }
 
 void frmMP3Player::PlaceAtScreenCentre() {

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMimeData;
+class QPoint;
 class QPushButton;
 class QTimer;
 
@@ -122,7 +123,12 @@ private:
 
     void ClearTagFields();
     void File1_Click();
+    void StartChosenRead(const std::filesystem::path& path);
+    void ChosenRead(std::uint64_t ticket, ui::ChosenFile file);
     void ShowChosenFile(ui::ChosenFile file);
+    void BuildFillFromId3v2();
+    void ShowFillMenu(QWidget* control, const QPoint& at);
+    void MnuFillFromId3v2_Click();
     void CmdWriteTag_Click();
     // A save's end, on the window's thread; `readBack` is the file's trailer after it, when read.
     void CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
@@ -162,9 +168,14 @@ private:
     bool chosenLost = false;      // its folder's list no longer holds it
     std::uint64_t readTicket = 0; // the last click's read: an earlier one's result is dropped
     bool reading = false;
+    // Reads still running, the superseded ones included, and the latest click's when it waits for
+    // one of them to end: arrowing through a slow folder never piles reads up.
+    int readsRunning = 0;
+    std::optional<std::filesystem::path> queuedRead;
     bool saving = false;
     QFuture<void> save; // quitting waits for it: a save is never cut short
 
+    QAction* MnuFillFromId3v2 = nullptr; // the boxes and the file's row offer it in their menus
     QAction* MnuAcercade = nullptr;
     QAction* MnuSalir = nullptr;
 };

@@ -1,4 +1,5 @@
-// frmMP3Player, the tag panel: ClearTagFields, File1_Click and ShowChosenFile (load), CmdWriteTag_Click
+// frmMP3Player, the tag panel: ClearTagFields, File1_Click and ShowChosenFile (load),
+// MnuFillFromId3v2_Click (the boxes filled from the file's ID3v2 tag), CmdWriteTag_Click
 // and CmdWriteTag_Saved (save), CheckChosenStillListed (the chosen file deleted or renamed). The file
 // is read and saved off the window's thread (ui/off_thread.h).
 
@@ -16,13 +17,19 @@
 #include "ui/tag_panel/save_failure_text.h"
 #include "ui/tag_panel/tag_field_hints.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,11 +47,23 @@ QString FieldText(std::u16string_view field) {
     return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
+// At most this many reads of chosen files run at a time, so that clicks on a slow disk, or on files
+// whose tags take long to read, never pile reads up on the pool.
+constexpr int MostReadsRunning = 2;
+
 // Label8's status and, for its tooltip and screen readers, what more there is to know.
 void ShowStatus(QLabel* label, const QString& status, const QString& notice) {
     label->setText(status);
     label->setToolTip(text::RichText(notice));
     label->setAccessibleDescription(notice); // else screen readers would read the tooltip's markup
+}
+
+// While the disk has not answered for the chosen file.
+void ShowWaitingForDisk(QLabel* label, const std::filesystem::path& path) {
+    ShowStatus(label, QStringLiteral("Esperando al disco…"),
+               QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
+                              "se pueda leer.")
+                   .arg(text::Isolated(text::DisplayText(path.filename()))));
 }
 
 } // namespace
@@ -61,32 +80,49 @@ void frmMP3Player::File1_Click() {
     state.CurrentPath = ui::ComposeSelectedPath(Dir1->NativePath(), File1->NativeFileName());
     chosen.reset();
     chosenLost = false;
+    MnuFillFromId3v2->setEnabled(false);
     tagHints->MatchFile(std::nullopt);
-    const std::uint64_t ticket = ++readTicket;
-    auto read = ui::RunOffThread(
-        this, DiskPatience, [path = state.CurrentPath] { return ui::ReadChosenFile(path); },
-        [this, ticket](ui::ChosenFile file) {
-            if (ticket != readTicket)
-                return; // the user chose another file meanwhile
-            reading = false;
-            ShowChosenFile(std::move(file));
-        });
-    if (read.result) {
-        reading = false;
-        ShowChosenFile(std::move(*read.result));
+    ++readTicket;
+    reading = true;
+    if (readsRunning < MostReadsRunning) {
+        StartChosenRead(state.CurrentPath);
         return;
     }
-    reading = true;
+    // The latest click waits for one of the reads before it; any click before it is forgotten.
+    queuedRead = state.CurrentPath;
     HoldDiskButtons();
-    ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
-               QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
-                              "se pueda leer.")
-                   .arg(text::Isolated(text::DisplayText(state.CurrentPath.filename()))));
+    ShowWaitingForDisk(Label8, state.CurrentPath);
+}
+
+void frmMP3Player::StartChosenRead(const std::filesystem::path& path) {
+    queuedRead.reset();
+    ++readsRunning;
+    auto read = ui::RunOffThread(
+        this, DiskPatience, [path] { return ui::ReadChosenFile(path); },
+        [this, ticket = readTicket](ui::ChosenFile file) { ChosenRead(ticket, std::move(file)); });
+    if (read.result) {
+        ChosenRead(readTicket, std::move(*read.result));
+        return;
+    }
+    HoldDiskButtons();
+    ShowWaitingForDisk(Label8, path);
+}
+
+void frmMP3Player::ChosenRead(std::uint64_t ticket, ui::ChosenFile file) {
+    --readsRunning;
+    if (ticket != readTicket) { // the user chose another file meanwhile
+        if (queuedRead)
+            StartChosenRead(*queuedRead);
+        return;
+    }
+    reading = false;
+    ShowChosenFile(std::move(file));
 }
 
 void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
     chosen = std::move(file);
     HoldDiskButtons();
+    MnuFillFromId3v2->setEnabled(chosen->id3v2.has_value());
     const std::optional<tag::TagRecord>& record = chosen->trailer;
     // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
     const QString notice = ui::Id3v2Notice(chosen->id3v2);
@@ -115,6 +151,79 @@ void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
     for (QLineEdit* box : {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode})
         box->setCursorPosition(0);
     tagHints->MatchFile(record);
+}
+
+void frmMP3Player::BuildFillFromId3v2() {
+    MnuFillFromId3v2 = new QAction(tr("Rellenar con la etiqueta ID3v2"), this);
+    MnuFillFromId3v2->setObjectName(QStringLiteral("MnuFillFromId3v2"));
+    MnuFillFromId3v2->setEnabled(false);
+    connect(MnuFillFromId3v2, &QAction::triggered, this, &frmMP3Player::MnuFillFromId3v2_Click);
+    QWidget* const controls[] = {File1,   txtTitle,   txtArtist,    txtAlbum,
+                                 txtYear, txtComment, txtGenreCode, Combo1};
+    for (QWidget* control : controls) {
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(control, &QWidget::customContextMenuRequested, this,
+                [this, control](const QPoint& at) { ShowFillMenu(control, at); });
+        // The Menu key opens the menu as a right click does; Shift+F10 too, as elsewhere on the desktop.
+        auto* shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), control);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, control] {
+            const auto* list = qobject_cast<const QAbstractItemView*>(control);
+            const QPoint at =
+                list ? list->visualRect(list->currentIndex()).center() : control->rect().center();
+            ShowFillMenu(control, at);
+        });
+    }
+}
+
+void frmMP3Player::ShowFillMenu(QWidget* control, const QPoint& at) {
+    // A box keeps its own editing menu, with the fill below it.
+    auto* box = qobject_cast<QLineEdit*>(control);
+    QMenu* menu = box ? box->createStandardContextMenu() : new QMenu(control);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (box)
+        menu->addSeparator();
+    menu->addAction(MnuFillFromId3v2);
+    const auto* list = qobject_cast<const QAbstractScrollArea*>(control);
+    menu->popup((list ? list->viewport() : control)->mapToGlobal(at));
+}
+
+void frmMP3Player::MnuFillFromId3v2_Click() {
+    if (!chosen || !chosen->id3v2 || reading)
+        return;
+    const playback::Id3v2Fields& tag = chosen->id3v2->fields;
+    const QString source = tr("Rellenado con la etiqueta ID3v2.%1 del archivo; se escribirá al pulsar "
+                              "«Guardar Tag»")
+                               .arg(chosen->id3v2->version);
+    std::vector<QLineEdit*> filled;
+    const std::pair<QLineEdit*, const QString&> boxes[] = {{txtTitle, tag.title},
+                                                           {txtArtist, tag.artist},
+                                                           {txtAlbum, tag.album},
+                                                           {txtYear, tag.year},
+                                                           {txtComment, tag.comment}};
+    for (const auto& [box, value] : boxes) {
+        if (value.isEmpty())
+            continue;
+        // A box holds one line: a comment's line breaks become blanks.
+        QString line = value;
+        line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        box->setText(line);
+        box->setCursorPosition(0);
+        filled.push_back(box);
+    }
+    QString genreNote;
+    if (!tag.genre.isEmpty()) {
+        const int position = Combo1->findText(tag.genre, Qt::MatchFixedString);
+        if (position >= 0) {
+            Combo1->setCurrentIndex(position);
+            genreNote = source;
+        } else {
+            genreNote = tr("La etiqueta ID3v2 nombra el género «%1», que esta lista no tiene: el género "
+                           "se queda como estaba")
+                            .arg(text::Isolated(tag.genre));
+        }
+    }
+    tagHints->NoteFilled(filled, source, genreNote);
 }
 
 void frmMP3Player::CmdWriteTag_Click() {

@@ -1,10 +1,10 @@
-// ReadTrailer and WriteTrailer against the bare system calls they cannot do without, on the same
-// 10,000 files in a warm cache, in the same run: the codec's own cost is the difference. The runs
-// of all benchmarks are interleaved at random and each write run starts with everything flushed,
-// so that no run inherits another's dirty pages. BareWriteChecked is the write floor plus the
-// checks a save makes beyond it (the write lease held through the write, the size limit, the
-// length and the bytes read back afterwards): the difference between the two write floors is what
-// those checks cost.
+// ReadTrailer (with and without the identity a save is checked against) and WriteTrailer against
+// the bare system calls they cannot do without, on the same 10,000 files in a warm cache, in the
+// same run: the codec's own cost is the difference. The runs of all benchmarks are interleaved at
+// random and each write run starts with everything flushed, so that no run inherits another's
+// dirty pages. BareWriteChecked is the write floor plus the checks a save makes beyond it (the
+// write lease held through the write, the size limit, the length and the bytes read back
+// afterwards): the difference between the two write floors is what those checks cost.
 #include "tag/trailer.h"
 
 #include <benchmark/benchmark.h>
@@ -82,6 +82,15 @@ void ReadTrailer(benchmark::State& state) {
         benchmark::DoNotOptimize(tag::ReadTrailer(files[i++]));
 }
 
+// The read a save is later checked against: the trailer and which file the path led to.
+void ReadTrailerIdentity(benchmark::State& state) {
+    const Library& files = Files();
+    std::optional<tag::FileIdentity> identity;
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tag::ReadTrailer(files[i++], identity));
+}
+
 void BareWrite(benchmark::State& state) {
     const Library& files = Files();
     files.Flush();
@@ -135,6 +144,7 @@ void WriteTrailer(benchmark::State& state) {
 
 BENCHMARK(BareRead)->Iterations(FileCount);
 BENCHMARK(ReadTrailer)->Iterations(FileCount);
+BENCHMARK(ReadTrailerIdentity)->Iterations(FileCount);
 BENCHMARK(BareWrite)->Iterations(WritesPerRun);
 BENCHMARK(BareWriteChecked)->Iterations(WritesPerRun);
 BENCHMARK(WriteTrailer)->Iterations(WritesPerRun);

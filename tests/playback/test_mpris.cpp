@@ -1,6 +1,7 @@
 #include "playback/media_player_component.h"
 #include "playback/mpris_service.h"
 #include "tests/support/fake_player.h"
+#include "tests/support/id3v2_bytes.h"
 #include "tests/support/open_descriptors.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/trailer_bytes.h"
@@ -140,6 +141,8 @@ private slots:
     void metadataOfTheOpenFile();
     void sharesStateWithTheControls();
     void describesTheFileItPlays();
+    void titleOfEachKindOfTag_data();
+    void titleOfEachKindOfTag();
     void playPauseFloodSettlesOnTheLast();
     void noSessionBus();
 
@@ -372,6 +375,47 @@ void MprisTest::describesTheFileItPlays() {
     QCOMPARE(client.Metadata(Name).value(QStringLiteral("xesam:title")).toString(),
              QStringLiteral("Canción de prueba"));
     remote.player->SetFileName({});
+}
+
+void MprisTest::titleOfEachKindOfTag_data() {
+    QTest::addColumn<bool>("id3v2");
+    QTest::addColumn<bool>("trailer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("artist");
+    QTest::addColumn<QString>("album");
+    // The trailer wins where there is one; without it, the ID3v2 tag as other players show it.
+    QTest::newRow("trailer") << true << true << "Del trailer" << QStringList{"Artista v1"} << "";
+    QTest::newRow("ID3v2 only") << true << false << "Título v2" << QStringList{"Artista v2"} << "Álbum v2";
+    QTest::newRow("neither") << false << false << "sin-etiqueta.mp3" << QStringList() << "";
+}
+
+void MprisTest::titleOfEachKindOfTag() {
+    QFETCH(bool, id3v2);
+    QFETCH(bool, trailer);
+    QFETCH(QString, title);
+    QFETCH(QStringList, artist);
+    QFETCH(QString, album);
+    PlayingRemote f;
+    QVERIFY(f.Ready());
+    const fs::path file = fs::path(dir.path().toStdString()) / "sin-etiqueta.mp3";
+    const auto utf8 = [](const char* text) {
+        return '\x03' + std::string(text);
+    };
+    const std::string tag = test::Id3v2Tag(4, test::Id3v2Frame(4, "TIT2", utf8("Título v2")) +
+                                                  test::Id3v2Frame(4, "TPE1", utf8("Artista v2")) +
+                                                  test::Id3v2Frame(4, "TALB", utf8("Álbum v2")));
+    test::WriteBytes(file, (id3v2 ? tag : std::string()) +
+                               test::ReadBytes(fs::path(MP3_FIXTURE_DIR) / "tone-3s.mp3") +
+                               (trailer ? test::Trailer("Del trailer", "Artista v1") : std::string()));
+    f.remote.player->SetFileName(file);
+    f.remote.player->SetAutoStart(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.client.Metadata(Name).isEmpty() || !f.failures.isEmpty(), Patience);
+    QVERIFY2(f.failures.isEmpty(), qPrintable(f.failures.join(QLatin1Char('\n'))));
+    const QVariantMap metadata = f.client.Metadata(Name);
+    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), title);
+    QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(), artist);
+    QCOMPARE(metadata.value(QStringLiteral("xesam:album")).toString(), album);
+    f.remote.player->SetFileName({});
 }
 
 namespace {

@@ -31,7 +31,7 @@ struct Fault {
         return true;
     }
 };
-Fault syncFault, truncateFault, allocateFault;
+Fault syncFault, truncateFault, allocateFault, seekFault;
 
 template <typename Function> Function* Real(const char* name) {
     return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
@@ -51,6 +51,12 @@ extern "C" int ftruncate(int fd, off_t length) {
         return -1;
     static auto* real = Real<int(int, off_t)>("ftruncate");
     return real(fd, length);
+}
+extern "C" off_t lseek(int fd, off_t offset, int whence) {
+    if (seekFault.Take())
+        return -1;
+    static auto* real = Real<off_t(int, off_t, int)>("lseek");
+    return real(fd, offset, whence);
 }
 extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
     if (allocateFault.Take())
@@ -107,7 +113,7 @@ void TrailerEditTest::init() {
 }
 
 void TrailerEditTest::cleanup() {
-    syncFault = truncateFault = allocateFault = {};
+    syncFault = truncateFault = allocateFault = seekFault = {};
 }
 
 void TrailerEditTest::writesOnlyTheChangedField_data() {
@@ -211,20 +217,29 @@ void TrailerEditTest::failedRollBackTellsWhatTheFileHolds_data() {
     QTest::addColumn<bool>("tagged");     // the save replaces a trailer; else it appends one
     QTest::addColumn<int>("failedSyncs"); // the flush fails, then the roll-back's flush too
     QTest::addColumn<bool>("truncateFails");
+    QTest::addColumn<bool>("seekFails"); // where the append landed cannot be asked
     QTest::addColumn<int>("left");
     QTest::addColumn<bool>("holdsNew"); // the file ends in the new trailer
     // The append cannot be cut off again: the file keeps the new trailer and says so.
-    QTest::newRow("append, truncate fails") << false << 1 << true << int(tag::LeftInFile::NewTrailer) << true;
+    QTest::newRow("append, truncate fails")
+        << false << 1 << true << false << int(tag::LeftInFile::NewTrailer) << true;
     // The old trailer is back, though the flush of it failed: the file reads as it was.
     QTest::newRow("in place, both flushes fail")
-        << true << 2 << false << int(tag::LeftInFile::AsItWas) << false;
-    QTest::newRow("append, rolled back") << false << 1 << false << int(tag::LeftInFile::AsItWas) << false;
+        << true << 2 << false << false << int(tag::LeftInFile::AsItWas) << false;
+    QTest::newRow("append, rolled back")
+        << false << 1 << false << false << int(tag::LeftInFile::AsItWas) << false;
+    // A failed lseek is the append's own failure, not another program's change: it is undone.
+    QTest::newRow("append, seek fails, rolled back")
+        << false << 0 << false << true << int(tag::LeftInFile::AsItWas) << false;
+    QTest::newRow("append, seek fails, truncate fails")
+        << false << 0 << true << true << int(tag::LeftInFile::NewTrailer) << true;
 }
 
 void TrailerEditTest::failedRollBackTellsWhatTheFileHolds() {
     QFETCH(bool, tagged);
     QFETCH(int, failedSyncs);
     QFETCH(bool, truncateFails);
+    QFETCH(bool, seekFails);
     QFETCH(int, left);
     QFETCH(bool, holdsNew);
     const fs::path path = Path("tema.mp3");
@@ -234,6 +249,7 @@ void TrailerEditTest::failedRollBackTellsWhatTheFileHolds() {
 
     syncFault = {failedSyncs, EIO};
     truncateFault = {truncateFails ? 1 : 0, EIO};
+    seekFault = {seekFails ? 1 : 0, EIO};
     const tag::SaveResult saved = tag::WriteTrailer(path, {u"TAG", u"Nuevo", u"", u"", u"", u"", 3}, edit);
     cleanup();
     QCOMPARE(saved.error, std::error_code(EIO, std::system_category()));

@@ -1,7 +1,9 @@
 #include "playback/playback_failure.h"
 #include "tests/support/fake_player.h"
+#include "tests/support/shown_text.h"
 #include "ui_test_support.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,7 @@ private slots:
     void openCloseFollowsThePlayer();
     void elapsedLabelFollowsThePosition();
     void playerFailureIsTheWindowsBox();
+    void tellsWhichFileIsOpen();
 
 private:
     std::string File(const std::string& name) const { return home.path().toStdString() + "/" + name; }
@@ -111,6 +114,44 @@ void WindowPlaybackTest::playerFailureIsTheWindowsBox() {
              playback::FailureText(File("perdido.mp3"), playback::FailureReason::Unreadable));
     QVERIFY(h.dialogs->shown[0].text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n")));
     QVERIFY(!h.window->State().PlayerOpen);
+}
+
+// After a click elsewhere in the list the panel shows another file: the player, the total time and
+// the open file's row say which one the player holds, until it closes.
+void WindowPlaybackTest::tellsWhichFileIsOpen() {
+    const std::string audio(2000, '\x55');
+    test::WriteBytes(File("Canción.mp3"), audio);
+    test::WriteBytes(File("otra.mp3"), audio);
+    FakePlayer* player = nullptr;
+    Harness h = WithFake(player);
+    QVERIFY(h.exposed);
+    auto* files = h.Find<ui::FileList>("File1");
+    auto* total = h.Find<QLabel>("lbTotalTime");
+    const QString description = player->accessibleDescription();
+    const auto row = [files](const QString& name) {
+        return files->model()->index(test::ListedNames(files).indexOf(name), 0);
+    };
+
+    QVERIFY(test::ClickFile(files, QStringLiteral("Canción.mp3")));
+    player->ShowOpen(File("Canción.mp3"), 3.0);
+    QVERIFY(test::ClickFile(files, QStringLiteral("otra.mp3")));
+    const QString open = QStringLiteral("Abierto: \u2068Canción.mp3\u2069");
+    for (QWidget* control : {static_cast<QWidget*>(player), static_cast<QWidget*>(total)}) {
+        QCOMPARE(test::ShownTip(control->toolTip()), open);
+        QVERIFY2(control->accessibleDescription().endsWith(open),
+                 qPrintable(control->accessibleDescription()));
+    }
+    QVERIFY(player->accessibleDescription().startsWith(description));
+    QVERIFY(!row(QStringLiteral("Canción.mp3")).data(Qt::DecorationRole).value<QIcon>().isNull());
+    QCOMPARE(row(QStringLiteral("Canción.mp3")).data(Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("Abierto en el reproductor"));
+    QVERIFY(!row(QStringLiteral("otra.mp3")).data(Qt::DecorationRole).isValid());
+
+    player->ShowOpen({}, 0.0);
+    for (QWidget* control : {static_cast<QWidget*>(player), static_cast<QWidget*>(total)})
+        QCOMPARE(control->toolTip(), QString());
+    QCOMPARE(player->accessibleDescription(), description);
+    QVERIFY(!row(QStringLiteral("Canción.mp3")).data(Qt::DecorationRole).isValid());
 }
 
 QTEST_MAIN(WindowPlaybackTest)

@@ -3,8 +3,12 @@
 #include "text/outside_text.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <map>
@@ -44,6 +48,13 @@ public:
         if (role == Qt::DisplayRole)
             return At(index.row()).text;
         // Only what reading the chosen file found: resting the pointer on a row never waits on the disk.
+        if (IsOpen(index.row())) {
+            // The file the player holds is marked as long as it holds it.
+            if (role == Qt::DecorationRole)
+                return OpenIcon();
+            if (role == Qt::AccessibleDescriptionRole)
+                return QCoreApplication::translate("ui::FileList", "Abierto en el reproductor");
+        }
         if (role == Qt::ToolTipRole) {
             const auto hint = hints.find(At(index.row()).name);
             return hint == hints.end() || hint->second.isEmpty() ? QVariant() : text::RichText(hint->second);
@@ -56,7 +67,27 @@ public:
             emit dataChanged(index(row), index(row), {Qt::ToolTipRole});
     }
 
+    void MarkOpen(const std::filesystem::path& file) {
+        const int before = IsOpenFolder() ? RowOf(openFile.filename()) : -1;
+        openFile = file;
+        const int now = IsOpenFolder() ? RowOf(openFile.filename()) : -1;
+        for (const int row : {before, now})
+            if (row >= 0)
+                emit dataChanged(index(row), index(row), {Qt::DecorationRole, Qt::AccessibleDescriptionRole});
+    }
+
 private:
+    bool IsOpenFolder() const { return !openFile.empty() && openFile.parent_path() == folder; }
+    bool IsOpen(int row) const { return IsOpenFolder() && At(row).name == openFile.filename(); }
+    const QIcon& OpenIcon() const {
+        if (openIcon.isNull())
+            openIcon = QIcon::fromTheme(QStringLiteral("media-playback-start"),
+                                        QApplication::style()->standardIcon(QStyle::SP_MediaPlay));
+        return openIcon;
+    }
+
+    std::filesystem::path openFile; // the file the player holds, in whichever folder
+    mutable QIcon openIcon;         // made on first need
     std::filesystem::path folder;
     std::vector<ListedName> names;
     std::map<std::filesystem::path, QString> hints; // by native name, for the folder shown
@@ -111,6 +142,10 @@ void FileList::SetFolder(const std::filesystem::path& folder, std::vector<Listed
 
 void FileList::SetFileHint(const std::filesystem::path& name, const QString& hint) {
     listModel->SetHint(name, hint);
+}
+
+void FileList::MarkOpenFile(const std::filesystem::path& file) {
+    listModel->MarkOpen(file);
 }
 
 bool FileList::SelectFile(const std::filesystem::path& name) {

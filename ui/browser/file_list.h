@@ -35,6 +35,8 @@ public:
     // The tooltip of the row of `name` (native, without folder) in the folder shown, plain text;
     // empty for none. Forgotten when another folder is shown.
     void SetFileHint(const std::filesystem::path& name, const QString& hint);
+    // Marks the row of `file` (a full path; empty: none) as the one the player holds.
+    void MarkOpenFile(const std::filesystem::path& file);
     // Selects the listed file `name` (native, without folder) as a click would, but without
     // raising FileClicked(); false when it is not listed.
     bool SelectFile(const std::filesystem::path& name);

@@ -120,7 +120,7 @@ TagFieldHints::TagFieldHints(const Controls& controls, QWidget* panelWindow)
         QAction* warning = box->addAction(QIcon(), QLineEdit::TrailingPosition);
         warning->setText(QStringLiteral("No se guardará tal como está escrito"));
         warning->setVisible(false);
-        fields.push_back({box, width, warning, QString()});
+        fields.push_back({box, width, warning, QString(), std::nullopt, QString()});
     }
     for (std::size_t i = 0; i < fields.size(); ++i)
         connect(fields[i].box, &QLineEdit::textChanged, this, [this, i] { UpdateField(fields[i]); });
@@ -135,10 +135,25 @@ bool TagFieldHints::HasChanges() const {
 }
 
 void TagFieldHints::MatchFile(const std::optional<tag::TagRecord>& trailer) {
-    for (Field& field : fields)
+    for (Field& field : fields) {
         field.onDisk = field.box->text();
+        field.filled.reset();
+        field.filledNote.clear();
+    }
     genreOnDisk = genre->currentIndex();
+    genreFilledNote.clear();
     track = trailer ? tag::TrackNumber(*trailer) : std::nullopt;
+    UpdateAll();
+}
+
+void TagFieldHints::NoteFilled(const std::vector<QLineEdit*>& filled, const QString& source,
+                               const QString& genreNote) {
+    for (Field& field : fields)
+        if (std::find(filled.begin(), filled.end(), field.box) != filled.end()) {
+            field.filled = field.box->text();
+            field.filledNote = source;
+        }
+    genreFilledNote = genreNote;
     UpdateAll();
 }
 
@@ -191,6 +206,8 @@ void TagFieldHints::UpdateField(Field& field) {
             warnings << trackLines;
     }
     const bool changed = field.Changed();
+    if (field.filled && *field.filled == text)
+        lines.prepend(field.filledNote);
     if (changed)
         lines << ChangedNote(field.onDisk);
 
@@ -217,6 +234,8 @@ void TagFieldHints::UpdateGenre() {
 
     const bool changed = GenreChanged();
     QStringList lines;
+    if (!genreFilledNote.isEmpty())
+        lines << genreFilledNote;
     if (changed)
         lines << (genreOnDisk < 0 ? QStringLiteral("Cambiado: el archivo no tiene ninguno de estos géneros")
                                   : ChangedNote(genre->itemText(genreOnDisk)));

@@ -48,6 +48,10 @@ public:
     tag::ChangedFields Changed() const;
     // Whether a box or the genre differs from the file as read: what the tints show.
     bool HasChanges() const;
+    // The boxes in `filled` (and the genre, when `genreNote` is given) were just filled from
+    // elsewhere: while they still hold that text, their hints say so with `source`; the genre's
+    // hint says `genreNote`. Until the next MatchFile.
+    void NoteFilled(const std::vector<QLineEdit*>& filled, const QString& source, const QString& genreNote);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +62,8 @@ private:
         std::size_t width;
         QAction* warning;
         QString onDisk;
+        std::optional<QString> filled; // the text put in by NoteFilled
+        QString filledNote;
         bool Changed() const;
     };
     bool GenreChanged() const;
@@ -74,6 +80,7 @@ private:
     QLineEdit* genreCode;
     QComboBox* genre;
     int genreOnDisk = -1;
+    QString genreFilledNote; // NoteFilled's word on the genre
     std::optional<std::uint8_t> track;
     QIcon warningIcon; // made on first need
 };

@@ -78,10 +78,7 @@ void frmMP3Player::File1_Click() {
     }
     reading = true;
     HoldDiskButtons();
-    ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
-               QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
-                              "se pueda leer.")
-                   .arg(text::Isolated(text::DisplayText(state.CurrentPath.filename()))));
+    ShowChosenStatus();
 }
 
 void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
@@ -89,10 +86,9 @@ void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
     HoldDiskButtons();
     const std::optional<tag::TagRecord>& record = chosen->trailer;
     // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
-    const QString notice = ui::Id3v2Notice(chosen->id3v2);
-    ShowStatus(Label8, record ? QString() : QStringLiteral("No tag"), notice);
+    ShowChosenStatus();
     if (chosen->path.parent_path() == File1->NativePath())
-        File1->SetFileHint(chosen->path.filename(), notice);
+        File1->SetFileHint(chosen->path.filename(), ui::Id3v2Notice(chosen->id3v2));
     if (!record) {
         tagHints->MatchFile(record);
         return;
@@ -217,16 +213,36 @@ void frmMP3Player::CheckChosenStillListed() {
     if (lost == chosenLost)
         return;
     chosenLost = lost;
-    if (!lost) {
-        ShowStatus(Label8, chosen->trailer ? QString() : QStringLiteral("No tag"),
-                   ui::Id3v2Notice(chosen->id3v2));
+    ShowChosenStatus();
+}
+
+void frmMP3Player::ShowChosenStatus() {
+    if (reading) {
+        ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
+                   QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en "
+                                  "cuanto se pueda leer.")
+                       .arg(text::Isolated(text::DisplayText(state.CurrentPath.filename()))));
         return;
     }
-    // The boxes keep what the user may have typed; a save then says the file is gone.
-    const QString notice =
-        QStringLiteral("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el nombre. Los "
-                       "cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no la escribirá en "
-                       "ningún otro archivo.")
-            .arg(text::Isolated(text::DisplayText(chosen->path.filename())));
-    ShowStatus(Label8, QStringLiteral("El archivo ya no está"), notice);
+    if (Dir1->Waiting()) {
+        ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
+                   QStringLiteral("El disco todavía no ha respondido. La carpeta aparecerá en las listas "
+                                  "en cuanto se pueda leer."));
+        return;
+    }
+    if (!chosen) {
+        ShowStatus(Label8, QString(), QString());
+        return;
+    }
+    if (chosenLost) {
+        // The boxes keep what the user may have typed; a save then says the file is gone.
+        ShowStatus(Label8, QStringLiteral("El archivo ya no está"),
+                   QStringLiteral("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el "
+                                  "nombre. Los cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no "
+                                  "la escribirá en ningún otro archivo.")
+                       .arg(text::Isolated(text::DisplayText(chosen->path.filename()))));
+        return;
+    }
+    ShowStatus(Label8, chosen->trailer ? QString() : QStringLiteral("No tag"),
+               ui::Id3v2Notice(chosen->id3v2));
 }

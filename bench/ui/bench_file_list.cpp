@@ -48,6 +48,14 @@ struct Folders {
     }
 };
 
+// Opens `folder` and waits until it is listed.
+void ShowFolder(ui::DirectoryList* dir1, const std::filesystem::path& folder) {
+    bool ended = false;
+    dir1->Open(folder, [&ended](std::error_code) { ended = true; });
+    while (!ended)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 Folders& SharedFolders() {
     static Folders folders;
     return folders;
@@ -61,10 +69,10 @@ void BM_Dir1ChangeFillsFile1(benchmark::State& state) {
     auto* file1 = window.findChild<ui::FileList*>(QStringLiteral("File1"));
     for (auto _ : state) {
         state.PauseTiming();
-        dir1->SetNativePath(SharedFolders().empty);
+        ShowFolder(dir1, SharedFolders().empty);
         QApplication::processEvents();
         state.ResumeTiming();
-        dir1->SetNativePath(SharedFolders().songs);
+        ShowFolder(dir1, SharedFolders().songs);
         QApplication::processEvents(); // the list is laid out and painted
         benchmark::DoNotOptimize(file1->model()->rowCount());
     }
@@ -134,7 +142,7 @@ void BM_BurstOfNewFiles(benchmark::State& state) {
         std::filesystem::create_directories(other);
         for (int n = 0; n < state.range(1); ++n)
             std::ofstream(folder / ("Pista " + std::to_string(n) + ".mp3"));
-        dir1->SetNativePath(shown ? folder : other);
+        ShowFolder(dir1, shown ? folder : other);
         QApplication::processEvents();
         reads = 0;
         const double before = ProcessCpuSeconds();

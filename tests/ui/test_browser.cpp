@@ -99,7 +99,7 @@ void BrowserTest::fileListRules() {
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
     auto* files = h.Find<ui::FileList>("File1");
-    QVERIFY(dirs->SetNativePath(QFile::encodeName(Music()).toStdString()));
+    QVERIFY(test::ShowFolder(dirs, QFile::encodeName(Music()).toStdString()));
     QCOMPARE(files->property("path").toString(), Music());
     // Letter case ignored, numbers by value, links to files kept; hidden files, folders, FIFOs,
     // dangling links and other extensions left out.
@@ -112,7 +112,7 @@ void BrowserTest::directoryListShowsPathAndSubfolders() {
     Harness h;
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
-    QVERIFY(dirs->SetNativePath(QFile::encodeName(Music() + "/").toStdString()));
+    QVERIFY(test::ShowFolder(dirs, QFile::encodeName(Music() + "/").toStdString()));
     QCOMPARE(dirs->property("path").toString(), Music());
 
     QStringList chain;
@@ -195,7 +195,7 @@ void BrowserTest::driveReturnsToItsLastFolder() {
     auto* files = h.Find<ui::FileList>("File1");
     drives->SetPlaces({{QStringLiteral("Inicio"), QFile::encodeName(home.path()).toStdString()},
                        {QStringLiteral("Otra"), QFile::encodeName(Music() + "/Rock").toStdString()}});
-    QVERIFY(dirs->SetNativePath(QFile::encodeName(Music()).toStdString()));
+    QVERIFY(test::ShowFolder(dirs, QFile::encodeName(Music()).toStdString()));
 
     drives->setCurrentIndex(1);
     QCOMPARE(dirs->property("path").toString(), Music() + "/Rock");
@@ -231,7 +231,7 @@ void BrowserTest::folderThatCannotBeOpened() {
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
     auto* files = h.Find<ui::FileList>("File1");
-    QVERIFY(dirs->SetNativePath(shown));
+    QVERIFY(test::ShowFolder(dirs, shown));
     QVERIFY(test::ClickFile(files, QStringLiteral("visible.mp3")));
     QTreeWidgetItem* item = SubfolderItem(dirs, QStringLiteral("Privada"));
     QVERIFY(item);
@@ -275,7 +275,7 @@ void BrowserTest::shownFolderRemoved() {
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
     auto* files = h.Find<ui::FileList>("File1");
-    QVERIFY(dirs->SetNativePath(gone / "Dentro"));
+    QVERIFY(test::ShowFolder(dirs, gone / "Dentro"));
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("tema.mp3")});
 
     fs::remove_all(gone);
@@ -296,14 +296,14 @@ void BrowserTest::followsTheShownFolder() {
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
     auto* files = h.Find<ui::FileList>("File1");
     auto* title = h.Find<QLineEdit>("txtTitle");
-    QVERIFY(dirs->SetNativePath(live));
+    QVERIFY(test::ShowFolder(dirs, live));
     QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
     QCOMPARE(title->text(), QStringLiteral("Uno"));
     title->setText(QStringLiteral("Uno, corregido"));
 
     // Opening the folder already shown reads it again at once.
     test::WriteBytes((live / "b.mp3").native(), "x");
-    QVERIFY(dirs->SetNativePath(live));
+    QVERIFY(test::ShowFolder(dirs, live));
     QCOMPARE(test::ListedNames(files), (QStringList{"a.mp3", "b.mp3"}));
 
     // Changes on disk show without any action; the selected file and the panel stay as they were.

@@ -69,7 +69,8 @@ private slots:
     void driveReturnsToItsLastFolder();
     void folderThatCannotBeOpened_data();
     void folderThatCannotBeOpened();
-    void shownFolderRemoved();
+    void shownFolderGoes_data();
+    void shownFolderGoes();
     void followsTheShownFolder();
 
 private:
@@ -267,24 +268,43 @@ void BrowserTest::folderThatCannotBeOpened() {
     fs::remove_all(shown);
 }
 
-void BrowserTest::shownFolderRemoved() {
+void BrowserTest::shownFolderGoes_data() {
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QString>("shown"); // under the folder that goes
+    QTest::newRow("removed with its parent") << false << "Dentro";
+    // Its own rename reaches only its parent's watch.
+    QTest::newRow("renamed") << true << "";
+}
+
+void BrowserTest::shownFolderGoes() {
+    QFETCH(bool, renamed);
+    QFETCH(QString, shown);
     const fs::path gone = QFile::encodeName(home.path() + "/Temporal").toStdString();
-    fs::create_directories(gone / "Dentro");
-    test::WriteBytes((gone / "Dentro" / "tema.mp3").native(), "x");
+    const fs::path moved = QFile::encodeName(home.path() + "/.Movida").toStdString();
+    const fs::path folder = (gone / shown.toStdString()).lexically_normal();
+    fs::create_directories(folder);
+    test::WriteBytes((folder / "tema.mp3").native(), test::Trailer("Tema"));
     Harness h;
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
     auto* files = h.Find<ui::FileList>("File1");
-    QVERIFY(test::ShowFolder(dirs, gone / "Dentro"));
+    QVERIFY(test::ShowFolder(dirs, ui::Normalized(folder)));
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("tema.mp3")});
+    QVERIFY(test::ClickFile(files, QStringLiteral("tema.mp3")));
 
-    fs::remove_all(gone);
-    // The nearest folder above that still opens is shown, in both lists.
+    if (renamed)
+        fs::rename(gone, moved);
+    else
+        fs::remove_all(gone);
+    // The nearest folder above that still opens is shown, in both lists, and the chosen file is gone.
     QTRY_COMPARE(dirs->property("path").toString(), home.path());
     QCOMPARE(files->property("path").toString(), home.path());
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("raiz.mp3")});
     QVERIFY(!Subfolders(dirs).contains(QStringLiteral("Temporal")));
+    QCOMPARE(h.Find<QLabel>("Label8")->text(), QStringLiteral("El archivo ya no está"));
+    QCOMPARE(h.Find<QLineEdit>("txtTitle")->text(), QStringLiteral("Tema"));
     QVERIFY(h.dialogs->shown.empty());
+    fs::remove_all(moved);
 }
 
 void BrowserTest::followsTheShownFolder() {

@@ -1,5 +1,6 @@
 #include "playback/media_player_component.h"
 
+#include "playback/disk_threads.h"
 #include "playback/file_source.h"
 #include "playback/playback_failure.h"
 #include "playback/player_controls.h"
@@ -57,7 +58,8 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     ChangeOpenState(OpenState::Opening);
     // Opening and reading the file's head wait as long as its file system does (a network share
     // whose server went away): never on the window's thread.
-    QtConcurrent::run([path] {
+    // Not Qt's global pool: the program's end would wait for a read stalled there.
+    QtConcurrent::run(&DiskThreads(), [path, locations = backEnd ? QStringList() : backEndLocations] {
         auto checked =
             std::make_shared<CheckedFile>(CheckedFile{OpenFileSource(path), 0, std::nullopt, std::nullopt});
         if (const auto* source = std::get_if<FileSource>(&checked->opened)) {
@@ -67,6 +69,8 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
             if (!checked->tag)
                 if (std::optional<Id3v2Tag> id3v2 = ReadId3v2Of(source->Descriptor()))
                     checked->id3v2 = std::move(id3v2->fields);
+            if (!locations.isEmpty())
+                checked->factory = LoadBackEndModule(locations);
         }
         return checked;
     }).then(this, [this, request = openRequest](const std::shared_ptr<CheckedFile>& checked) {
@@ -84,7 +88,7 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
         Fail(*reason);
         return;
     }
-    if (!EnsureBackEnd()) {
+    if (!EnsureBackEnd(checked.factory)) {
         Fail(FailureReason::NoBackEnd);
         return;
     }
@@ -198,11 +202,9 @@ void MediaPlayerComponent::ShowPlayingState() {
     }
 }
 
-bool MediaPlayerComponent::EnsureBackEnd() {
-    if (!backEnd) {
-        if (PlayerBackEndFactory* factory = LoadBackEndModule(backEndLocations)) {
-            backEnd = factory->Create(*this);
-        }
+bool MediaPlayerComponent::EnsureBackEnd(PlayerBackEndFactory* factory) {
+    if (!backEnd && factory) {
+        backEnd = factory->Create(*this);
     }
     return backEnd != nullptr;
 }

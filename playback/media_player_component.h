@@ -57,12 +57,15 @@ private:
         qint64 estimate = 0;
         std::optional<tag::TagRecord> tag; // the trailer, for the remote control
         std::optional<Id3v2Fields> id3v2;  // without a trailer, what the remote control shows instead
+        // The back end's module, loaded beside the open at the first file: the program may be
+        // installed on a disk that stalls too.
+        PlayerBackEndFactory* factory = nullptr;
     };
     void OpenChecked(CheckedFile checked);
     void ShowPlayingState();
 
     qint64 DurationMs() const;
-    bool EnsureBackEnd();
+    bool EnsureBackEnd(PlayerBackEndFactory* factory);
     void ChangeOpenState(OpenState next);
     void Fail(FailureReason reason);
 

@@ -88,7 +88,12 @@ frmMP3Player::frmMP3Player(ui::Seams handed, QWidget* parent)
     AcceptPathDrops();
     Timer1->start();
     Form_Load();
+    AddMountedPlaces();
     PlaceAtScreenCentre();
+}
+
+bool frmMP3Player::DiskBusy() const {
+    return reading || saving || Dir1->Waiting();
 }
 
 frmMP3Player::~frmMP3Player() {
@@ -109,7 +114,7 @@ void frmMP3Player::BuildControls() {
     Label9->setFont(ui::NamedBoldFont(QStringLiteral("Comic Sans MS"), 15.75));
     ui::ShrinkFontToFit(Label9);
     Drive1 = Positioned(new ui::DriveList(Frame1), "Drive1", TwipsRect(120, 360, 2655, 315));
-    Drive1->SetPlaces(ui::SystemPlaces());
+    Drive1->SetPlaces(ui::HomePlaces());
     ui::IgnoreModifiedLetters(Drive1);
     ui::TakeWheelOnlyWithFocus(Drive1);
     Dir1 = Positioned(new ui::DirectoryList(Frame1), "Dir1", TwipsRect(120, 840, 2655, 1890));
@@ -204,6 +209,8 @@ void frmMP3Player::ConnectHandlers() {
     connect(Drive1, &ui::DriveList::DriveChanged, this, &frmMP3Player::Drive1_Change);
     connect(Dir1, &ui::DirectoryList::Listed, this, &frmMP3Player::Dir1_Change);
     connect(Dir1, &ui::DirectoryList::OpenFailed, this, &frmMP3Player::Dir1_OpenFailed);
+    connect(Dir1, &ui::DirectoryList::WaitingChanged, this, &frmMP3Player::ShowChosenStatus);
+    connect(Dir1, &ui::DirectoryList::Gone, this, &frmMP3Player::Dir1_Gone);
     connect(File1, &ui::FileList::FileClicked, this, &frmMP3Player::File1_Click);
     connect(CmdWriteTag, &QPushButton::clicked, this, &frmMP3Player::CmdWriteTag_Click);
     tagHints = new ui::TagFieldHints(

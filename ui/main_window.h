@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -29,6 +30,7 @@ class PlayerComponent;
 } // namespace playback
 
 namespace ui {
+struct DroppedItem;
 class DirectoryList;
 class DriveList;
 class FileList;
@@ -41,7 +43,8 @@ class TagFieldHints;
 // Its definition is split by panel, each file named after the part of the window it holds:
 //   main_window.cpp               the controls, menu, tab order and the wiring of every handler
 //   main_window_startup_exit.cpp  Form_Load, Form_Unload, closeEvent, MnuAcercade_Click, MnuSalir_Click
-//   main_window_browser.cpp       Drive1_Change, Dir1_Change, Dir1_OpenFailed
+//   main_window_browser.cpp       AddMountedPlaces, Drive1_Change, Dir1_Change, Dir1_OpenFailed,
+//                                 Dir1_Gone
 //   main_window_tag_panel.cpp     ClearTagFields, File1_Click, ShowChosenFile, CmdWriteTag_Click,
 //                                 CmdWriteTag_Saved, HoldDiskButtons, and the chosen file lost from
 //                                 its folder's list
@@ -83,9 +86,9 @@ public:
     // plays. Edits the tag panel has not saved are asked about first: "No" leaves all as it was.
     void ShowHandedPath(const std::string& argument, HandedPath how);
 
-    // Whether the chosen file is still being read or a save still runs, each off the window's
-    // thread (tests wait for it to turn false).
-    bool DiskBusy() const { return reading || saving; }
+    // Whether the chosen file is still being read, a save still runs or a folder's listing waits
+    // for its disk, each off the window's thread (tests wait for it to turn false).
+    bool DiskBusy() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,19 +110,24 @@ private:
     void AcceptPathDrops();
     bool Form_DragOver(const QMimeData& dropped); // true when the drag holds something to show
     void Form_DragDrop(const QMimeData& dropped);
+    void ShowDropped(const ui::DroppedItem& item);
     // Walks the browser to a folder or an MP3 file and loads the file's tag; why not, otherwise.
-    std::optional<QString> ShowPath(const std::filesystem::path& path);
-    std::optional<QString> ShowPath(const std::filesystem::path& path,
-                                    const std::filesystem::file_status& status);
+    // `shown` is told on the window's thread once the folder is listed, possibly before ShowPath
+    // returns: nothing when all went well, else why not.
+    using PathShown = std::function<void(const std::optional<QString>& problem)>;
+    void ShowPath(const std::filesystem::path& path, const std::filesystem::file_status& status,
+                  PathShown shown);
     void ShowPathFailureLater(const QString& shownPath, const QString& reason);
     bool MayDiscardTagEdits(const std::filesystem::path& next);
     // The remote control's OpenUri: an MP3 file's URI is shown and played once the call is
     // answered; why not, otherwise.
     std::optional<QString> OpenRemoteUri(const QString& uri);
 
+    void AddMountedPlaces();
     void Drive1_Change();
     void Dir1_Change();
     void Dir1_OpenFailed(const std::filesystem::path& folder, std::error_code error);
+    void Dir1_Gone(const std::filesystem::path& folder);
 
     void ClearTagFields();
     void File1_Click();
@@ -138,6 +146,8 @@ private:
     void HoldDiskButtons();
     // After a new listing of the folder: whether it still lists the chosen file, told on Label8.
     void CheckChosenStillListed();
+    // Label8: what the disk is waited for, else what there is to know of the chosen file.
+    void ShowChosenStatus();
 
     ui::Seams seams;
     ui::WindowState state;

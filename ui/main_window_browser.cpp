@@ -1,4 +1,5 @@
-// frmMP3Player, the file browser: Drive1_Change, Dir1_Change and Dir1_OpenFailed.
+// frmMP3Player, the file browser: AddMountedPlaces, Drive1_Change, Dir1_Change, Dir1_OpenFailed and
+// Dir1_Gone.
 
 #include "ui/main_window.h"
 
@@ -7,13 +8,29 @@
 #include "ui/browser/drive_list.h"
 #include "ui/browser/file_list.h"
 #include "ui/browser/folder_failure_text.h"
+#include "ui/browser/system_places.h"
+#include "ui/off_thread.h"
+
+#include <chrono>
+
+void frmMP3Player::AddMountedPlaces() {
+    // Each volume is asked about itself, and one on a stalled disk answers only when it does: the
+    // window comes up with the home folder and "/", and the others join them as they are known.
+    ui::RunOffThread(this, std::chrono::milliseconds(0), &ui::MountedPlaces,
+                     [this](std::vector<ui::Place> places) { Drive1->AddPlaces(std::move(places)); });
+}
 
 void frmMP3Player::Drive1_Change() {
     // The place's last folder may have gone since; its top folder is then the way in.
-    if (Dir1->SetNativePath(Drive1->CurrentFolder()) || Dir1->SetNativePath(Drive1->CurrentTop()))
-        return;
-    seams.dialogs->ShowCritical(this, QStringLiteral("No hay disco en la unidad"),
-                                QStringLiteral("El dispositivo aún no está preparado."));
+    Dir1->Open(Drive1->CurrentFolder(), [this, top = Drive1->CurrentTop()](std::error_code error) {
+        if (!error)
+            return;
+        Dir1->Open(top, [this](std::error_code topError) {
+            if (topError)
+                seams.dialogs->ShowCritical(this, QStringLiteral("No hay disco en la unidad"),
+                                            QStringLiteral("El dispositivo aún no está preparado."));
+        });
+    });
 }
 
 void frmMP3Player::Dir1_Change() {
@@ -28,4 +45,12 @@ void frmMP3Player::Dir1_OpenFailed(const std::filesystem::path& folder, std::err
         this, QStringLiteral("Carpeta no disponible"),
         QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
             .arg(text::Isolated(text::DisplayText(folder)), ui::FolderFailureReason(error)));
+}
+
+void frmMP3Player::Dir1_Gone(const std::filesystem::path& folder) {
+    // The lists move up from the folder that holds the chosen file: the file is gone with it.
+    if (!chosen || chosen->path.parent_path() != folder || chosenLost)
+        return;
+    chosenLost = true;
+    ShowChosenStatus();
 }

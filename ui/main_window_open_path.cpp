@@ -15,6 +15,7 @@
 #include "ui/browser/folder_listing.h"
 #include "ui/browser/outside_path.h"
 #include "ui/browser/path_drop_target.h"
+#include "ui/off_thread.h"
 #include "ui/tag_panel/tag_field_hints.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QUrl>
+
+#include <chrono>
 
 #include <fcntl.h>
 
@@ -36,6 +39,10 @@ std::error_code CheckReadable(const fs::path& file) {
     tag::OpenRegular(file, O_RDONLY, error, info);
     return error;
 }
+
+// How long a drop waits for its disk on the window's thread: one that answers within it is shown
+// before the drop returns.
+constexpr std::chrono::milliseconds DropPatience{30};
 
 } // namespace
 
@@ -57,12 +64,14 @@ void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
     const bool isFile = ui::IsMp3File(*path, status);
     if (isFile && !MayDiscardTagEdits(*path))
         return;
-    if (const std::optional<QString> problem = ShowPath(*path, status)) {
-        ShowPathFailureLater(text::DisplayText(*path), *problem);
-        return;
-    }
-    if (isFile && how == HandedPath::Play)
-        playbackPanel->OpenAndPlayCurrentPath();
+    ShowPath(*path, status,
+             [this, shownPath = *path,
+              play = isFile && how == HandedPath::Play](const std::optional<QString>& problem) {
+                 if (problem)
+                     ShowPathFailureLater(text::DisplayText(shownPath), *problem);
+                 else if (play)
+                     playbackPanel->OpenAndPlayCurrentPath();
+             });
 }
 
 std::optional<QString> frmMP3Player::OpenRemoteUri(const QString& uri) {
@@ -101,35 +110,43 @@ void frmMP3Player::AcceptPathDrops() {
 }
 
 bool frmMP3Player::Form_DragOver(const QMimeData& dropped) {
-    // While a question or message waits for its answer the window takes nothing.
-    return !QApplication::activeModalWidget() && ui::DroppedPath(dropped).has_value();
+    // While a question or message waits for its answer the window takes nothing. The disk is not
+    // asked here: the names decide, and the drop itself is looked at off the window's thread.
+    return !QApplication::activeModalWidget() && !ui::DropCandidates(dropped).empty();
 }
 
 void frmMP3Player::Form_DragDrop(const QMimeData& dropped) {
     if (QApplication::activeModalWidget())
         return;
-    const std::optional<fs::path> path = ui::DroppedPath(dropped);
-    if (!path)
+    // A drop onto a disk that stalls is shown once the disk answers.
+    auto checked = ui::RunOffThread(
+        this, DropPatience,
+        [candidates = ui::DropCandidates(dropped)] { return ui::FirstShowable(candidates); },
+        [this](const ui::DroppedItem& item) { ShowDropped(item); });
+    if (checked.result)
+        ShowDropped(*checked.result);
+}
+
+void frmMP3Player::ShowDropped(const ui::DroppedItem& item) {
+    if (item.path.empty())
         return;
-    if (const std::optional<QString> problem = ShowPath(*path))
-        ShowPathFailureLater(text::DisplayText(*path), *problem);
+    if (item.error) {
+        ShowPathFailureLater(text::DisplayText(item.path), ui::OutsidePathFailureReason(item.error));
+        return;
+    }
+    ShowPath(item.path, item.status, [this, shownPath = item.path](const std::optional<QString>& problem) {
+        if (problem)
+            ShowPathFailureLater(text::DisplayText(shownPath), *problem);
+    });
 }
 
-std::optional<QString> frmMP3Player::ShowPath(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error)
-        return ui::OutsidePathFailureReason(error);
-    return ShowPath(path, status);
-}
-
-std::optional<QString> frmMP3Player::ShowPath(const fs::path& path, const fs::file_status& status) {
+void frmMP3Player::ShowPath(const fs::path& path, const fs::file_status& status, PathShown shown) {
     const bool isFolder = fs::is_directory(status);
     if (!isFolder && !ui::IsMp3File(path, status))
-        return QStringLiteral("no es un archivo MP3 ni una carpeta");
+        return shown(QStringLiteral("no es un archivo MP3 ni una carpeta"));
     if (!isFolder) {
         if (const std::error_code unreadable = CheckReadable(path))
-            return ui::OutsidePathFailureReason(unreadable);
+            return shown(ui::OutsidePathFailureReason(unreadable));
     }
     const fs::path folder = isFolder ? path : path.parent_path();
 
@@ -138,22 +155,24 @@ std::optional<QString> frmMP3Player::ShowPath(const fs::path& path, const fs::fi
     // Nothing moves unless the folder opens: the browser then stays where it was.
     const int place = Drive1->currentIndex();
     Drive1->ChoosePlaceHolding(folder);
-    if (const std::error_code unlisted = Dir1->Open(folder)) {
-        const QSignalBlocker blocker(Drive1);
-        Drive1->setCurrentIndex(place);
-        const QString reason = ui::FolderFailureReason(unlisted);
-        return isFolder ? reason : QStringLiteral("no se puede abrir su carpeta: %1").arg(reason);
-    }
-    if (isFolder)
-        return std::nullopt;
-    if (!File1->SelectFile(path.filename())) {
-        return ui::IsHidden(path.filename().native())
-                   ? QStringLiteral("es un archivo oculto y la lista de archivos no lo muestra")
-                   : QStringLiteral("la lista de archivos de su carpeta no lo muestra");
-    }
-    File1_Click();
-    mpris->ChosenFileChanged();
-    return std::nullopt;
+    Dir1->Open(folder, [this, path, isFolder, place, shown = std::move(shown)](std::error_code unlisted) {
+        if (unlisted) {
+            const QSignalBlocker blocker(Drive1);
+            Drive1->setCurrentIndex(place);
+            const QString reason = ui::FolderFailureReason(unlisted);
+            return shown(isFolder ? reason : QStringLiteral("no se puede abrir su carpeta: %1").arg(reason));
+        }
+        if (isFolder)
+            return shown(std::nullopt);
+        if (!File1->SelectFile(path.filename())) {
+            return shown(ui::IsHidden(path.filename().native())
+                             ? QStringLiteral("es un archivo oculto y la lista de archivos no lo muestra")
+                             : QStringLiteral("la lista de archivos de su carpeta no lo muestra"));
+        }
+        File1_Click();
+        mpris->ChosenFileChanged();
+        shown(std::nullopt);
+    });
 }
 
 // After the handler that found the failure has returned: a drop completes first, and at start-up

@@ -12,7 +12,7 @@
 void frmMP3Player::Form_Load() {
     // The home folder stands in for the start-up drive and its top folder.
     Drive1->setCurrentIndex(0);
-    Dir1->SetNativePath(Drive1->CurrentTop());
+    Dir1->Open(Drive1->CurrentTop());
 
     for (const std::u16string_view name : tag::BuiltInGenreNames())
         state.GenreNames.append(QString::fromStdU16String(std::u16string(name)));

@@ -58,14 +58,6 @@ void ShowStatus(QLabel* label, const QString& status, const QString& notice) {
     label->setAccessibleDescription(notice); // else screen readers would read the tooltip's markup
 }
 
-// While the disk has not answered for the chosen file.
-void ShowWaitingForDisk(QLabel* label, const std::filesystem::path& path) {
-    ShowStatus(label, QStringLiteral("Esperando al disco…"),
-               QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
-                              "se pueda leer.")
-                   .arg(text::Isolated(text::DisplayText(path.filename()))));
-}
-
 } // namespace
 
 void frmMP3Player::ClearTagFields() {
@@ -91,7 +83,7 @@ void frmMP3Player::File1_Click() {
     // The latest click waits for one of the reads before it; any click before it is forgotten.
     queuedRead = state.CurrentPath;
     HoldDiskButtons();
-    ShowWaitingForDisk(Label8, state.CurrentPath);
+    ShowChosenStatus();
 }
 
 void frmMP3Player::StartChosenRead(const std::filesystem::path& path) {
@@ -105,7 +97,7 @@ void frmMP3Player::StartChosenRead(const std::filesystem::path& path) {
         return;
     }
     HoldDiskButtons();
-    ShowWaitingForDisk(Label8, path);
+    ShowChosenStatus();
 }
 
 void frmMP3Player::ChosenRead(std::uint64_t ticket, ui::ChosenFile file) {
@@ -125,10 +117,9 @@ void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
     MnuFillFromId3v2->setEnabled(chosen->id3v2.has_value());
     const std::optional<tag::TagRecord>& record = chosen->trailer;
     // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
-    const QString notice = ui::Id3v2Notice(chosen->id3v2);
-    ShowStatus(Label8, record ? QString() : QStringLiteral("No tag"), notice);
+    ShowChosenStatus();
     if (chosen->path.parent_path() == File1->NativePath())
-        File1->SetFileHint(chosen->path.filename(), notice);
+        File1->SetFileHint(chosen->path.filename(), ui::Id3v2Notice(chosen->id3v2));
     if (!record) {
         tagHints->MatchFile(record);
         return;
@@ -326,16 +317,36 @@ void frmMP3Player::CheckChosenStillListed() {
     if (lost == chosenLost)
         return;
     chosenLost = lost;
-    if (!lost) {
-        ShowStatus(Label8, chosen->trailer ? QString() : QStringLiteral("No tag"),
-                   ui::Id3v2Notice(chosen->id3v2));
+    ShowChosenStatus();
+}
+
+void frmMP3Player::ShowChosenStatus() {
+    if (reading) {
+        ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
+                   QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en "
+                                  "cuanto se pueda leer.")
+                       .arg(text::Isolated(text::DisplayText(state.CurrentPath.filename()))));
         return;
     }
-    // The boxes keep what the user may have typed; a save then says the file is gone.
-    const QString notice =
-        QStringLiteral("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el nombre. Los "
-                       "cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no la escribirá en "
-                       "ningún otro archivo.")
-            .arg(text::Isolated(text::DisplayText(chosen->path.filename())));
-    ShowStatus(Label8, QStringLiteral("El archivo ya no está"), notice);
+    if (Dir1->Waiting()) {
+        ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
+                   QStringLiteral("El disco todavía no ha respondido. La carpeta aparecerá en las listas "
+                                  "en cuanto se pueda leer."));
+        return;
+    }
+    if (!chosen) {
+        ShowStatus(Label8, QString(), QString());
+        return;
+    }
+    if (chosenLost) {
+        // The boxes keep what the user may have typed; a save then says the file is gone.
+        ShowStatus(Label8, QStringLiteral("El archivo ya no está"),
+                   QStringLiteral("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el "
+                                  "nombre. Los cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no "
+                                  "la escribirá en ningún otro archivo.")
+                       .arg(text::Isolated(text::DisplayText(chosen->path.filename()))));
+        return;
+    }
+    ShowStatus(Label8, chosen->trailer ? QString() : QStringLiteral("No tag"),
+               ui::Id3v2Notice(chosen->id3v2));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/disk_threads.h"
+
 #include <QFuture>
 #include <QObject>
 #include <QSemaphore>
@@ -20,16 +22,16 @@ template <typename Result> struct OffThread {
     QFuture<Result> running;      // the work itself, for whoever must wait for it to end
 };
 
-// Runs `work` on a thread of the pool. When it ends within `patience` its result is returned at
-// once, so that on a disk that answers the window looks as it always did; otherwise `done` gets it
-// later on `context`'s thread, unless `context` is gone by then.
+// Runs `work` on one of the disk's threads (playback/disk_threads.h). When it ends within `patience` its
+// result is returned at once, so that on a disk that answers the window looks as it always did; otherwise
+// `done` gets it later on `context`'s thread, unless `context` is gone by then.
 template <typename Work, typename Done>
 OffThread<std::invoke_result_t<Work>> RunOffThread(QObject* context, std::chrono::milliseconds patience,
                                                    Work work, Done done) {
     using Result = std::invoke_result_t<Work>;
     auto ended = std::make_shared<QSemaphore>();
     OffThread<Result> run;
-    run.running = QtConcurrent::run([ended, work = std::move(work)]() mutable {
+    run.running = QtConcurrent::run(&playback::DiskThreads(), [ended, work = std::move(work)]() mutable {
         Result result = work();
         ended->release();
         return result;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <numeric>
 #include <random>
 
@@ -48,6 +50,14 @@ struct Folders {
     }
 };
 
+// Opens `folder` and waits until it is listed.
+void ShowFolder(ui::DirectoryList* dir1, const std::filesystem::path& folder) {
+    bool ended = false;
+    dir1->Open(folder, [&ended](std::error_code) { ended = true; });
+    while (!ended)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 Folders& SharedFolders() {
     static Folders folders;
     return folders;
@@ -61,16 +71,78 @@ void BM_Dir1ChangeFillsFile1(benchmark::State& state) {
     auto* file1 = window.findChild<ui::FileList*>(QStringLiteral("File1"));
     for (auto _ : state) {
         state.PauseTiming();
-        dir1->SetNativePath(SharedFolders().empty);
+        ShowFolder(dir1, SharedFolders().empty);
         QApplication::processEvents();
         state.ResumeTiming();
-        dir1->SetNativePath(SharedFolders().songs);
+        ShowFolder(dir1, SharedFolders().songs);
         QApplication::processEvents(); // the list is laid out and painted
         benchmark::DoNotOptimize(file1->model()->rowCount());
     }
     state.counters["files"] = file1->model()->rowCount();
 }
 BENCHMARK(BM_Dir1ChangeFillsFile1)->Unit(benchmark::kMillisecond);
+
+// The longest pause of the window's thread (the widest gap between ticks of a 1 ms timer) while a
+// folder of 100,000 MP3 files is opened, and while it is read again after a file is added to it.
+constexpr int LargeFileCount = 100000;
+
+void BM_LongestPauseLargeFolder(benchmark::State& state) {
+    const bool refresh = state.range(0) == 1;
+    static const auto large = [] {
+        auto root = std::make_unique<QTemporaryDir>();
+        const std::filesystem::path folder = root->filePath(QStringLiteral("Grande")).toStdString();
+        std::filesystem::create_directories(folder);
+        for (int n = 0; n < LargeFileCount; ++n)
+            std::ofstream(folder / ("Pista " + std::to_string(n) + " - Canción.mp3"));
+        return std::make_pair(std::move(root), folder);
+    }();
+    frmMP3Player window;
+    window.show();
+    QApplication::processEvents();
+    auto* dir1 = window.findChild<ui::DirectoryList*>(QStringLiteral("Dir1"));
+    auto* file1 = window.findChild<ui::FileList*>(QStringLiteral("File1"));
+    for (auto _ : state) {
+        ShowFolder(dir1, refresh ? large.second : SharedFolders().empty);
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        bool listed = false;
+        const auto connection =
+            QObject::connect(dir1, &ui::DirectoryList::Listed, [&listed] { listed = true; });
+        tick.start();
+        clock.start();
+        const std::filesystem::path added = large.second / "Añadida.mp3";
+        if (refresh)
+            std::ofstream(added).put('x');
+        else
+            dir1->Open(large.second);
+        while (!listed)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The list is laid out and painted.
+        const qint64 end = clock.elapsed() + 200;
+        while (clock.elapsed() < end)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(connection);
+        std::filesystem::remove(added);
+        state.SetIterationTime(static_cast<double>(longest) / 1000.0);
+        state.counters["longest_pause_ms"] = static_cast<double>(longest);
+        state.counters["listed"] = file1->model()->rowCount();
+    }
+}
+BENCHMARK(BM_LongestPauseLargeFolder)
+    ->ArgNames({"refresh"})
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BareQDirListing(benchmark::State& state) {
     const QString songs = QString::fromStdString(SharedFolders().songs.native());
@@ -134,7 +206,7 @@ void BM_BurstOfNewFiles(benchmark::State& state) {
         std::filesystem::create_directories(other);
         for (int n = 0; n < state.range(1); ++n)
             std::ofstream(folder / ("Pista " + std::to_string(n) + ".mp3"));
-        dir1->SetNativePath(shown ? folder : other);
+        ShowFolder(dir1, shown ? folder : other);
         QApplication::processEvents();
         reads = 0;
         const double before = ProcessCpuSeconds();

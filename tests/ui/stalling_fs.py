@@ -3,9 +3,9 @@
 
 usage: stalling_fs.py BACKING MOUNTPOINT FLAG
 
-Every operation on a file (open, read, write, stat...) waits while FLAG exists, as a network
-share does when its server goes away; the mount's root still answers, so that the folder stays
-listed. Reads and writes go to the daemon every time (direct_io), never to the page cache.
+Every operation on a file (open, read, write, stat...) and the file system's own statfs wait while
+FLAG exists, as a network share does when its server goes away; the mount's root still answers,
+so that the folder stays listed. Reads and writes go to the daemon every time (direct_io), never to the page cache.
 """
 
 import errno
@@ -23,11 +23,14 @@ class StallingMirror(Operations):
         self.backing = backing
         self.flag = flag
 
+    def _wait(self):
+        ends = time.monotonic() + MOST_STALLED
+        while os.path.exists(self.flag) and time.monotonic() < ends:
+            time.sleep(0.01)
+
     def _real(self, path):
         if path != "/":
-            ends = time.monotonic() + MOST_STALLED
-            while os.path.exists(self.flag) and time.monotonic() < ends:
-                time.sleep(0.01)
+            self._wait()
         return os.path.join(self.backing, path.lstrip("/"))
 
     def getattr(self, path, fh=None):
@@ -40,6 +43,9 @@ class StallingMirror(Operations):
 
     def readdir(self, path, fh):
         return [".", ".."] + os.listdir(self._real(path))
+
+    def create(self, path, mode, fi=None):
+        return os.open(self._real(path), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, mode)
 
     def open(self, path, flags):
         return os.open(self._real(path), flags & ~os.O_NONBLOCK)
@@ -66,6 +72,7 @@ class StallingMirror(Operations):
         os.close(fh)
 
     def statfs(self, path):
+        self._wait()
         st = os.statvfs(self.backing)
         return {key: getattr(st, key) for key in (
             "f_bsize", "f_frsize", "f_blocks", "f_bfree", "f_bavail", "f_files", "f_ffree", "f_namemax")}

@@ -69,7 +69,8 @@ private slots:
     void driveReturnsToItsLastFolder();
     void folderThatCannotBeOpened_data();
     void folderThatCannotBeOpened();
-    void shownFolderRemoved();
+    void shownFolderGoes_data();
+    void shownFolderGoes();
     void followsTheShownFolder();
 
 private:
@@ -99,7 +100,7 @@ void BrowserTest::fileListRules() {
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
     auto* files = h.Find<ui::FileList>("File1");
-    QVERIFY(dirs->SetNativePath(QFile::encodeName(Music()).toStdString()));
+    QVERIFY(test::ShowFolder(dirs, QFile::encodeName(Music()).toStdString()));
     QCOMPARE(files->property("path").toString(), Music());
     // Letter case ignored, numbers by value, links to files kept; hidden files, folders, FIFOs,
     // dangling links and other extensions left out.
@@ -112,7 +113,7 @@ void BrowserTest::directoryListShowsPathAndSubfolders() {
     Harness h;
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
-    QVERIFY(dirs->SetNativePath(QFile::encodeName(Music() + "/").toStdString()));
+    QVERIFY(test::ShowFolder(dirs, QFile::encodeName(Music() + "/").toStdString()));
     QCOMPARE(dirs->property("path").toString(), Music());
 
     QStringList chain;
@@ -195,7 +196,7 @@ void BrowserTest::driveReturnsToItsLastFolder() {
     auto* files = h.Find<ui::FileList>("File1");
     drives->SetPlaces({{QStringLiteral("Inicio"), QFile::encodeName(home.path()).toStdString()},
                        {QStringLiteral("Otra"), QFile::encodeName(Music() + "/Rock").toStdString()}});
-    QVERIFY(dirs->SetNativePath(QFile::encodeName(Music()).toStdString()));
+    QVERIFY(test::ShowFolder(dirs, QFile::encodeName(Music()).toStdString()));
 
     drives->setCurrentIndex(1);
     QCOMPARE(dirs->property("path").toString(), Music() + "/Rock");
@@ -231,7 +232,7 @@ void BrowserTest::folderThatCannotBeOpened() {
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
     auto* files = h.Find<ui::FileList>("File1");
-    QVERIFY(dirs->SetNativePath(shown));
+    QVERIFY(test::ShowFolder(dirs, shown));
     QVERIFY(test::ClickFile(files, QStringLiteral("visible.mp3")));
     QTreeWidgetItem* item = SubfolderItem(dirs, QStringLiteral("Privada"));
     QVERIFY(item);
@@ -267,24 +268,43 @@ void BrowserTest::folderThatCannotBeOpened() {
     fs::remove_all(shown);
 }
 
-void BrowserTest::shownFolderRemoved() {
+void BrowserTest::shownFolderGoes_data() {
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QString>("shown"); // under the folder that goes
+    QTest::newRow("removed with its parent") << false << "Dentro";
+    // Its own rename reaches only its parent's watch.
+    QTest::newRow("renamed") << true << "";
+}
+
+void BrowserTest::shownFolderGoes() {
+    QFETCH(bool, renamed);
+    QFETCH(QString, shown);
     const fs::path gone = QFile::encodeName(home.path() + "/Temporal").toStdString();
-    fs::create_directories(gone / "Dentro");
-    test::WriteBytes((gone / "Dentro" / "tema.mp3").native(), "x");
+    const fs::path moved = QFile::encodeName(home.path() + "/.Movida").toStdString();
+    const fs::path folder = (gone / shown.toStdString()).lexically_normal();
+    fs::create_directories(folder);
+    test::WriteBytes((folder / "tema.mp3").native(), test::Trailer("Tema"));
     Harness h;
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
     auto* files = h.Find<ui::FileList>("File1");
-    QVERIFY(dirs->SetNativePath(gone / "Dentro"));
+    QVERIFY(test::ShowFolder(dirs, ui::Normalized(folder)));
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("tema.mp3")});
+    QVERIFY(test::ClickFile(files, QStringLiteral("tema.mp3")));
 
-    fs::remove_all(gone);
-    // The nearest folder above that still opens is shown, in both lists.
+    if (renamed)
+        fs::rename(gone, moved);
+    else
+        fs::remove_all(gone);
+    // The nearest folder above that still opens is shown, in both lists, and the chosen file is gone.
     QTRY_COMPARE(dirs->property("path").toString(), home.path());
     QCOMPARE(files->property("path").toString(), home.path());
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("raiz.mp3")});
     QVERIFY(!Subfolders(dirs).contains(QStringLiteral("Temporal")));
+    QCOMPARE(h.Find<QLabel>("Label8")->text(), QStringLiteral("El archivo ya no está"));
+    QCOMPARE(h.Find<QLineEdit>("txtTitle")->text(), QStringLiteral("Tema"));
     QVERIFY(h.dialogs->shown.empty());
+    fs::remove_all(moved);
 }
 
 void BrowserTest::followsTheShownFolder() {
@@ -296,14 +316,14 @@ void BrowserTest::followsTheShownFolder() {
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
     auto* files = h.Find<ui::FileList>("File1");
     auto* title = h.Find<QLineEdit>("txtTitle");
-    QVERIFY(dirs->SetNativePath(live));
+    QVERIFY(test::ShowFolder(dirs, live));
     QVERIFY(test::ClickFile(files, QStringLiteral("a.mp3")));
     QCOMPARE(title->text(), QStringLiteral("Uno"));
     title->setText(QStringLiteral("Uno, corregido"));
 
     // Opening the folder already shown reads it again at once.
     test::WriteBytes((live / "b.mp3").native(), "x");
-    QVERIFY(dirs->SetNativePath(live));
+    QVERIFY(test::ShowFolder(dirs, live));
     QCOMPARE(test::ListedNames(files), (QStringList{"a.mp3", "b.mp3"}));
 
     // Changes on disk show without any action; the selected file and the panel stay as they were.

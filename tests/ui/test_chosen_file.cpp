@@ -1,3 +1,4 @@
+#include "stalling_mount.h"
 #include "ui_test_support.h"
 
 #include <QElapsedTimer>
@@ -17,79 +18,10 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using test::GapWatch;
 using test::Harness;
+using test::StallingMount;
 using test::Trailer;
-
-namespace {
-
-// A 10 ms timer's ticks from construction on: the longest gap between two of them is how long the
-// window stopped answering.
-class GapWatch {
-public:
-    GapWatch() {
-        clock.start();
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        tick.start();
-    }
-    // After `milliseconds` more of events.
-    qint64 LongestGapMs(int milliseconds) {
-        QTest::qWait(milliseconds);
-        return std::max(longest, clock.elapsed() - last);
-    }
-
-private:
-    QElapsedTimer clock;
-    QTimer tick;
-    qint64 last = 0, longest = 0;
-};
-
-// A mount of tests/ui/stalling_fs.py over a folder of the test's own; the file system stops
-// answering while stall(true) holds.
-class StallingMount {
-public:
-    explicit StallingMount(const QString& root)
-        : backing(root + "/backing"), mountPoint(root + "/mnt"), flag(root + "/stalled") {
-        fs::create_directories(backing.toStdString());
-        fs::create_directories(mountPoint.toStdString());
-        daemon.setProcessChannelMode(QProcess::ForwardedChannels);
-        daemon.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(MP3_TEST_SOURCE_DIR "/stalling_fs.py"), backing, mountPoint, flag});
-        mounted = daemon.waitForStarted() && QTest::qWaitFor([this] { return IsFuse(); }, 5000);
-    }
-    ~StallingMount() {
-        Stall(false);
-        daemon.terminate(); // the daemon unmounts on SIGTERM
-        if (!daemon.waitForFinished(5000))
-            daemon.kill();
-        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-uqz"), mountPoint});
-    }
-    StallingMount(const StallingMount&) = delete;
-    StallingMount& operator=(const StallingMount&) = delete;
-
-    void Stall(bool on) const {
-        if (on)
-            std::ofstream(flag.toStdString()).put('1');
-        else
-            fs::remove(flag.toStdString());
-    }
-
-    const QString backing, mountPoint, flag;
-    QProcess daemon;
-    bool mounted = false;
-
-private:
-    bool IsFuse() const {
-        struct statfs info {};
-        return ::statfs(mountPoint.toLocal8Bit().constData(), &info) == 0 && info.f_type == 0x65735546;
-    }
-};
-
-} // namespace
 
 class ChosenFileTest : public QObject {
     Q_OBJECT

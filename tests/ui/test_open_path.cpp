@@ -80,6 +80,7 @@ private slots:
     void dropShowsPath();
     void dropRefused_data();
     void dropRefused();
+    void dropOfMissingFileSaysWhy();
     void textStillDropsIntoTextBoxes();
     void noDropWhileMessageIsUp();
 
@@ -321,7 +322,6 @@ void OpenPathTest::dropRefused_data() {
     const fs::path music = this->Music();
     QTest::newRow("text file") << QList<QUrl>{FileUrl(music / "nota.txt")} << "frmMP3Player";
     QTest::newRow("text file onto a text box") << QList<QUrl>{FileUrl(music / "nota.txt")} << "txtArtist";
-    QTest::newRow("missing file") << QList<QUrl>{FileUrl(music / "no existe.mp3")} << "frmMP3Player";
     QTest::newRow("web address") << QList<QUrl>{QUrl(QStringLiteral("https://example.org/tema.mp3"))}
                                  << "frmMP3Player";
     QTest::newRow("NUL in the name") << QList<QUrl>{QUrl::fromEncoded(FileUrl(music / "Rock").toEncoded() +
@@ -347,6 +347,19 @@ void OpenPathTest::dropRefused() {
                 ->text()
                 .isEmpty());
     QVERIFY(h.dialogs->shown.empty());
+}
+
+// The drag is taken by its name, without asking the disk; the drop then finds the file gone.
+void OpenPathTest::dropOfMissingFileSaysWhy() {
+    QMimeData data;
+    data.setUrls({FileUrl(Music() / "no existe.mp3")});
+    Harness h;
+    QVERIFY(h.exposed);
+    const Shown before = Showing(h);
+    QVERIFY(DragAndDrop(h.window.get(), data).dropAccepted);
+    QTRY_COMPARE(h.dialogs->shown.size(), std::size_t(1));
+    QVERIFY(h.dialogs->shown[0].text.endsWith(QStringLiteral(": no existe.")));
+    QCOMPARE(Showing(h).folder, before.folder);
 }
 
 void OpenPathTest::textStillDropsIntoTextBoxes() {

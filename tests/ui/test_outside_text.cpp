@@ -190,7 +190,7 @@ void OutsideTextTest::folderBox() {
     Harness h;
     QVERIFY(h.exposed);
     auto* dirs = h.Find<ui::DirectoryList>("Dir1");
-    QVERIFY(dirs->SetNativePath(home.path().toStdString()));
+    QVERIFY(test::ShowFolder(dirs, home.path().toStdString()));
     QTreeWidgetItem* item = nullptr;
     for (QTreeWidgetItemIterator it(dirs); *it; ++it)
         if ((*it)->text(0) == name)

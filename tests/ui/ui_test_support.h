@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/trailer_bytes.h"
+#include "ui/browser/directory_list.h"
 #include "ui/browser/file_list.h"
 #include "ui/main_window.h"
 
@@ -10,8 +11,10 @@
 #include <QTest>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,13 @@ inline QStringList ListedNames(const ui::FileList* list) {
 inline bool WaitForDisk(const QWidget* inside) {
     const auto* window = qobject_cast<const frmMP3Player*>(inside->window());
     return window && QTest::qWaitFor([window] { return !window->DiskBusy(); }, 10000);
+}
+
+// Opens `folder` in the directory list and waits for the outcome: true once it is shown.
+inline bool ShowFolder(ui::DirectoryList* list, const std::filesystem::path& folder) {
+    auto outcome = std::make_shared<std::optional<std::error_code>>();
+    list->Open(folder, [outcome](std::error_code error) { *outcome = error; });
+    return QTest::qWaitFor([&] { return outcome->has_value(); }, 10000) && !**outcome;
 }
 
 // Clicks the named file in the file list as a user would, without waiting for its read.

@@ -1,6 +1,7 @@
 #include "ui/browser/directory_list.h"
 
 #include "text/outside_text.h"
+#include "ui/off_thread.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -17,6 +18,10 @@ constexpr int NativePathRole = Qt::UserRole;
 // folder that keeps changing is read at most this often.
 constexpr int SettleMs = 50;
 constexpr int MinimumGapMs = 300;
+
+// How long an open waits for its folder on the window's thread: a disk that answers within it
+// shows the folder before the open returns, as if nothing ran elsewhere. A read again never waits.
+constexpr std::chrono::milliseconds OpenPatience{30};
 
 QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree, const QString& text,
                                const std::filesystem::path& native, const QIcon& icon) {
@@ -55,20 +60,59 @@ QString DirectoryList::Path() const {
     return text::DisplayText(path);
 }
 
-bool DirectoryList::SetNativePath(const std::filesystem::path& folder) {
-    return !Open(folder);
+void DirectoryList::Open(const std::filesystem::path& folder, Opened opened) {
+    const std::filesystem::path normal = Normalized(folder);
+    if (!normal.is_absolute()) {
+        if (opened)
+            opened(std::make_error_code(std::errc::no_such_file_or_directory));
+        return;
+    }
+    Read(normal, OpenPatience, [this, normal, opened = std::move(opened)](Listing listing) {
+        if (listing.contents)
+            Show(normal, std::move(*listing.contents));
+        if (opened)
+            opened(listing.contents ? std::error_code() : listing.error);
+    });
 }
 
-std::error_code DirectoryList::Open(const std::filesystem::path& folder) {
-    const std::filesystem::path normal = Normalized(folder);
-    if (!normal.is_absolute())
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    std::error_code error;
-    std::optional<FolderContents> read = ReadFolder(normal, error);
-    if (!read)
-        return error;
-    Show(normal, std::move(*read));
-    return {};
+void DirectoryList::Read(const std::filesystem::path& folder, std::chrono::milliseconds patience,
+                         std::function<void(Listing listing)> done) {
+    const std::uint64_t ticket = ++readTicket;
+    const auto finish = [this, ticket, done = std::move(done)](Listing listing) {
+        if (ticket != readTicket)
+            return;
+        reading = false;
+        SetWaiting(false);
+        done(std::move(listing));
+    };
+    auto run = RunOffThread(
+        this, patience,
+        [folder] {
+            Listing listing;
+            listing.contents = ReadFolder(folder, listing.error);
+            return listing;
+        },
+        finish);
+    if (run.result) {
+        finish(std::move(*run.result));
+        return;
+    }
+    reading = true;
+    // A read again in the background shows nothing; an open the user waits for says it waits.
+    if (patience.count() > 0)
+        SetWaiting(true);
+}
+
+void DirectoryList::SetWaiting(bool nowWaiting) {
+    if (nowWaiting == waiting)
+        return;
+    waiting = nowWaiting;
+    // The pointer says so over the lists too.
+    if (waiting)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    emit WaitingChanged(waiting);
 }
 
 void DirectoryList::Show(const std::filesystem::path& folder, FolderContents listing) {
@@ -102,7 +146,11 @@ void DirectoryList::Show(const std::filesystem::path& folder, FolderContents lis
         scrollToItem(shown);
 
     // The watcher drops a folder that is removed; one made again under the same name is watched anew.
-    if (const QStringList watched{text::DisplayText(folder)}; watcher.directories() != watched) {
+    // The folder's own rename reaches only its parent's watch.
+    QStringList watched{text::DisplayText(folder)};
+    if (folder.has_relative_path())
+        watched.append(text::DisplayText(folder.parent_path()));
+    if (watcher.directories() != watched) {
         if (!watcher.directories().isEmpty())
             watcher.removePaths(watcher.directories());
         watcher.addPaths(watched);
@@ -118,16 +166,17 @@ void DirectoryList::OpenItem(QTreeWidgetItem* item) {
     if (!item)
         return;
     const std::filesystem::path folder = ItemPath(item);
-    const std::error_code error = Open(folder);
-    if (!error)
-        return;
-    // The choice goes back to the folder shown, whose files the file list still holds.
-    for (QTreeWidgetItemIterator it(this); *it; ++it)
-        if (ItemPath(*it) == path) {
-            setCurrentItem(*it);
-            break;
-        }
-    emit OpenFailed(folder, error);
+    Open(folder, [this, folder](std::error_code error) {
+        if (!error)
+            return;
+        // The choice goes back to the folder shown, whose files the file list still holds.
+        for (QTreeWidgetItemIterator it(this); *it; ++it)
+            if (ItemPath(*it) == path) {
+                setCurrentItem(*it);
+                break;
+            }
+        emit OpenFailed(folder, error);
+    });
 }
 
 void DirectoryList::FolderChangedOnDisk() {
@@ -137,23 +186,33 @@ void DirectoryList::FolderChangedOnDisk() {
 }
 
 void DirectoryList::ReadAgain() {
-    std::error_code error;
-    std::optional<FolderContents> read = ReadFolder(path, error);
-    if (read) {
-        sinceRead.start();
-        // Changes that leave the lists as they were (a file touched, a text file added) show nothing.
-        if (*read != contents)
-            Show(path, std::move(*read));
+    // A read that waits for its disk shows what it finds; nothing piles up behind it.
+    if (reading) {
+        readAgainTimer.start(MinimumGapMs);
         return;
     }
-    // The shown folder went (removed, renamed, made unreadable): the nearest folder above it that
-    // still opens is shown instead.
-    for (std::filesystem::path up = path.parent_path(); !up.empty(); up = up.parent_path()) {
-        if (!Open(up))
+    const std::filesystem::path folder = path;
+    Read(folder, std::chrono::milliseconds(0), [this, folder](Listing listing) {
+        if (listing.contents) {
+            sinceRead.start();
+            // Changes that leave the lists as they were (a file touched, a text file added) show nothing.
+            if (*listing.contents != contents)
+                Show(folder, std::move(*listing.contents));
             return;
-        if (up == up.root_path())
-            break;
-    }
+        }
+        emit Gone(folder);
+        OpenNearestAbove(folder);
+    });
+}
+
+void DirectoryList::OpenNearestAbove(const std::filesystem::path& gone) {
+    const std::filesystem::path up = gone.parent_path();
+    if (up.empty() || up == gone)
+        return;
+    Open(up, [this, up](std::error_code error) {
+        if (error)
+            OpenNearestAbove(up);
+    });
 }
 
 } // namespace ui

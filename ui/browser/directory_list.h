@@ -7,16 +7,22 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 namespace ui {
 
 // The directory list: the folders of the current path from "/" down, each indented under the one
-// before, then the current folder's subfolders. Double-click or Enter opens a folder. The shown
-// folder is watched: what is created in it, removed or renamed is read again, at most a few times a
-// second however fast it changes; when the folder itself goes, the list moves up to the nearest
-// folder that still opens.
+// before, then the current folder's subfolders. Double-click or Enter opens a folder. A folder is
+// read off the window's thread: a disk that stalls leaves the window answering, and the list shows
+// the folder once the disk answers. The shown folder is watched, and its parent with it: what is
+// created in it, removed or renamed is read again, at most a few times a second however fast it
+// changes; when the folder itself goes (removed, renamed, made unreadable), the list moves up to
+// the nearest folder that still opens.
 class DirectoryList : public QTreeWidget {
     Q_OBJECT
     Q_PROPERTY(QString path READ Path NOTIFY Listed)
@@ -24,13 +30,18 @@ class DirectoryList : public QTreeWidget {
 public:
     explicit DirectoryList(QWidget* parent = nullptr);
 
+    // Told on the window's thread how an Open ended: empty once the folder is shown, else why it
+    // could not be (nothing changed then).
+    using Opened = std::function<void(std::error_code error)>;
+
     QString Path() const;
     const std::filesystem::path& NativePath() const { return path; }
-    // Shows `folder` when it can be opened and listed, reading it again when it is the one shown;
-    // false (and nothing changed) otherwise.
-    bool SetNativePath(const std::filesystem::path& folder);
-    // The same, with the reason when it cannot (nothing changed then).
-    std::error_code Open(const std::filesystem::path& folder);
+    // Shows `folder` when it can be opened and listed, reading it again when it is the one shown.
+    // A disk that answers at once has it shown before Open returns; otherwise `opened` is told
+    // later. A later Open takes the place of one still waiting, whose `opened` is then never told.
+    void Open(const std::filesystem::path& folder, Opened opened = {});
+    // Whether a folder's read is still waiting for its disk.
+    bool Waiting() const { return waiting; }
 
     // The MP3 files of the shown folder, from the same read as its subfolders.
     const std::vector<ListedName>& Mp3Files() const { return contents.mp3Files; }
@@ -40,19 +51,35 @@ signals:
     void Listed();
     // The user opened a folder that cannot be opened; the list still shows the one before.
     void OpenFailed(const std::filesystem::path& folder, std::error_code error);
+    // A read began to wait for its disk (true), or the last one waiting ended (false).
+    void WaitingChanged(bool nowWaiting);
+    // The shown folder went; the list moves up to the nearest folder that still opens.
+    void Gone(const std::filesystem::path& folder);
 
 protected:
     // The folders are always shown open: no expand or collapse marks.
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
 private:
+    struct Listing {
+        std::optional<FolderContents> contents; // nullopt when the folder cannot be listed
+        std::error_code error;
+    };
+    // Reads `folder` off the window's thread; `done` gets the listing unless a later read began.
+    void Read(const std::filesystem::path& folder, std::chrono::milliseconds patience,
+              std::function<void(Listing listing)> done);
+    void SetWaiting(bool nowWaiting);
     void Show(const std::filesystem::path& folder, FolderContents listing);
     void OpenItem(QTreeWidgetItem* item);
+    void OpenNearestAbove(const std::filesystem::path& gone);
     void FolderChangedOnDisk();
     void ReadAgain();
 
     std::filesystem::path path;
     FolderContents contents;
+    std::uint64_t readTicket = 0; // the last read begun: an earlier one's listing is dropped
+    bool reading = false;         // the last read begun still runs
+    bool waiting = false;         // and it is an open, which the user waits for
     QFileSystemWatcher watcher;
     QTimer readAgainTimer;
     QElapsedTimer sinceRead;

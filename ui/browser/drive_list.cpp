@@ -23,6 +23,11 @@ void DriveList::SetPlaces(std::vector<Place> places) {
     const QSignalBlocker blocker(this);
     clear();
     entries.clear();
+    AddPlaces(std::move(places));
+}
+
+void DriveList::AddPlaces(std::vector<Place> places) {
+    const QSignalBlocker blocker(this);
     for (auto& place : places) {
         addItem(place.label);
         std::filesystem::path top = place.top;

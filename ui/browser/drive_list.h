@@ -19,6 +19,8 @@ public:
 
     // Replaces the places offered; the first becomes the chosen one, without a change signal.
     void SetPlaces(std::vector<Place> places);
+    // Offers `places` after those offered already; the chosen place stays chosen.
+    void AddPlaces(std::vector<Place> places);
 
     // The chosen place, named by its top folder.
     QString Drive() const;

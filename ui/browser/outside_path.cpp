@@ -57,7 +57,10 @@ std::optional<fs::path> PathFromArgument(const std::string& argument) {
     return Resolved(absolute);
 }
 
-std::optional<fs::path> PathFromUrl(const QUrl& url) {
+namespace {
+
+// The local path a URL names, as written: no disk asked.
+std::optional<fs::path> LocalPathOf(const QUrl& url) {
     if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
@@ -67,25 +70,59 @@ std::optional<fs::path> PathFromUrl(const QUrl& url) {
     // A "%00" would cut the name short where the system reads it: no file has such a name.
     if (!native.startsWith('/') || native.contains('\0'))
         return std::nullopt;
-    return Resolved(fs::path(native.toStdString()));
+    return fs::path(native.toStdString());
 }
 
-bool IsFolderOrMp3File(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error)
-        return false;
-    return fs::is_directory(status) || IsMp3File(path, status);
+// Whether a name may be a folder or an MP3 file: named *.mp3, or without the extension of another
+// kind of file (".txt", ".jpg", ".flac"). A folder's name ("Vol. 2", "Álbum 2.0") keeps its chance.
+bool MayBeFolderOrMp3File(const fs::path& path) {
+    const std::string name = path.filename().native();
+    if (HasMp3Extension(name))
+        return true;
+    const std::string extension = fs::path(name).extension().native();
+    const auto alphanumeric = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    const bool fileType = extension.size() >= 2 && extension.size() <= 5 &&
+                          std::all_of(extension.begin() + 1, extension.end(), alphanumeric) &&
+                          std::any_of(extension.begin() + 1, extension.end(), [](unsigned char c) {
+                              return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                          });
+    return !fileType;
 }
 
-std::optional<fs::path> DroppedPath(const QMimeData& data) {
+} // namespace
+
+std::optional<fs::path> PathFromUrl(const QUrl& url) {
+    const std::optional<fs::path> path = LocalPathOf(url);
+    return path ? std::optional<fs::path>(Resolved(*path)) : std::nullopt;
+}
+
+QList<QUrl> DropCandidates(const QMimeData& data) {
+    QList<QUrl> candidates;
     if (!data.hasUrls())
-        return std::nullopt;
+        return candidates;
     for (const QUrl& url : data.urls()) {
-        if (std::optional<fs::path> path = PathFromUrl(url); path && IsFolderOrMp3File(*path))
-            return path;
+        if (const std::optional<fs::path> path = LocalPathOf(url); path && MayBeFolderOrMp3File(*path))
+            candidates.append(url);
     }
-    return std::nullopt;
+    return candidates;
+}
+
+DroppedItem FirstShowable(const QList<QUrl>& candidates) {
+    DroppedItem first;
+    for (const QUrl& url : candidates) {
+        const std::optional<fs::path> path = PathFromUrl(url);
+        if (!path)
+            continue;
+        DroppedItem item{*path, {}, {}};
+        item.status = fs::status(*path, item.error);
+        if (!item.error && (fs::is_directory(item.status) || IsMp3File(*path, item.status)))
+            return item;
+        if (first.path.empty())
+            first = std::move(item);
+    }
+    return first;
 }
 
 QString OutsidePathFailureReason(std::error_code error) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <filesystem>
 #include <optional>
@@ -8,7 +10,6 @@
 #include <system_error>
 
 class QMimeData;
-class QUrl;
 
 namespace ui {
 
@@ -27,11 +28,20 @@ std::optional<std::filesystem::path> PathFromArgument(const std::string& argumen
 // A URL's local file: a file:// URL without a host or with "localhost"; nullopt for others.
 std::optional<std::filesystem::path> PathFromUrl(const QUrl& url);
 
-// The first dropped item that names a folder or a regular file named *.mp3 (links followed).
-std::optional<std::filesystem::path> DroppedPath(const QMimeData& data);
+// The dropped items whose names may be a folder's or an MP3 file's, judged by name and extension
+// alone: the drag over the window never waits for a disk.
+QList<QUrl> DropCandidates(const QMimeData& data);
 
-// True when `path` names a folder or a regular file named *.mp3 (links followed).
-bool IsFolderOrMp3File(const std::filesystem::path& path);
+// One dropped item as the disk tells it.
+struct DroppedItem {
+    std::filesystem::path path; // empty when no candidate names a local file
+    std::filesystem::file_status status;
+    std::error_code error; // why its status could not be known
+};
+
+// The first of `candidates` that is a folder or a regular file named *.mp3 (links followed);
+// when none is, the first candidate, for the reason. Waits as long as the disk does.
+DroppedItem FirstShowable(const QList<QUrl>& candidates);
 
 // Why a path handed to the program cannot be shown, in Spanish ("no existe").
 QString OutsidePathFailureReason(std::error_code error);

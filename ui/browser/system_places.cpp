@@ -37,12 +37,17 @@ std::filesystem::path NativePath(const QString& text) {
 
 } // namespace
 
-std::vector<Place> SystemPlaces() {
+std::vector<Place> HomePlaces() {
     const QString home = QDir::homePath();
-    std::vector<Place> places{
+    return {
         {QStringLiteral("~ (%1)").arg(home), NativePath(home)},
         {QStringLiteral("/"), std::filesystem::path("/")},
     };
+}
+
+std::vector<Place> MountedPlaces() {
+    const QString home = QDir::homePath();
+    std::vector<Place> places;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const QString root = volume.rootPath();
         if (!volume.isValid() || root == QLatin1String("/") || root == home ||

@@ -13,8 +13,12 @@ struct Place {
     std::filesystem::path top;
 };
 
-// The home folder, then "/", then every other mounted volume a user browses (removable media,
-// other disks); pseudo and system file systems are left out.
-std::vector<Place> SystemPlaces();
+// The places that need no disk to be known: the home folder, then "/".
+std::vector<Place> HomePlaces();
+
+// Every other mounted volume a user browses (removable media, other disks); pseudo and system file
+// systems are left out. Asks each volume about itself: a disk that stalls holds the caller as long,
+// so the window asks off its thread.
+std::vector<Place> MountedPlaces();
 
 } // namespace ui

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -42,6 +44,7 @@ MediaPlayerComponent::~MediaPlayerComponent() = default;
 void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     openTicket = 0; // what was given before reports nothing more
     frameCounter.Cancel();
+    pendingCount.reset();
     countedDuration = 0;
     ++openRequest; // nor does a file still being opened
     if (path.empty()) {
@@ -59,12 +62,19 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     // Opening and reading the file's head wait as long as its file system does (a network share
     // whose server went away): never on the window's thread.
     // Not Qt's global pool: the program's end would wait for a read stalled there.
-    QtConcurrent::run(&DiskThreads(), [path, locations = backEnd ? QStringList() : backEndLocations] {
-        auto checked =
-            std::make_shared<CheckedFile>(CheckedFile{OpenFileSource(path), 0, std::nullopt, std::nullopt});
+    QtConcurrent::run(&DiskThreads(), [path, lengths = countedLengths,
+                                       locations = backEnd ? QStringList() : backEndLocations] {
+        auto checked = std::make_shared<CheckedFile>();
+        checked->opened = OpenFileSource(path);
         if (const auto* source = std::get_if<FileSource>(&checked->opened)) {
+            checked->identity = IdentityOf(source->Descriptor());
+            if (checked->identity) {
+                checked->counted = lengths->Find(*checked->identity);
+            }
             // The back end finds the length of a file without a frame index only by playing it.
-            checked->estimate = ReadStreamLengthMs(source->Descriptor()).value_or(0);
+            if (!checked->counted) {
+                checked->estimate = ReadStreamLength(source->Descriptor());
+            }
             checked->tag = tag::ReadTrailerOf(source->Descriptor());
             if (!checked->tag)
                 if (std::optional<Id3v2Tag> id3v2 = ReadId3v2Of(source->Descriptor()))
@@ -95,10 +105,23 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
     auto& source = std::get<FileSource>(checked.opened);
     openTag = std::move(checked.tag);
     openId3v2 = std::move(checked.id3v2);
-    // The estimate is shown at once, and the length counted from the frames as soon as it is known.
-    frameCounter.Start(source.Descriptor(),
-                       [this](qint64 milliseconds) { FrameCounter_Counted(milliseconds); });
-    openTicket = backEnd->Open(std::move(source), checked.estimate, volume, muted);
+    const auto& estimate = checked.estimate;
+    // The estimate is shown at once, and the length counted from the frames once the file is open,
+    // unless a header that fits the file gives it or the file was counted before.
+    if (!checked.counted && checked.identity && !(estimate && estimate->fromHeader)) {
+        // Its own descriptor: the player may close its one first.
+        pendingCount = PendingCount{tag::FileDescriptor(::fcntl(source.Descriptor(), F_DUPFD_CLOEXEC, 0)),
+                                    *checked.identity};
+    }
+    const qint64 shown = checked.counted ? static_cast<qint64>(checked.counted->milliseconds)
+                                         : static_cast<qint64>(estimate ? estimate->milliseconds : 0);
+    openTicket = backEnd->Open(std::move(source), shown, volume, muted);
+    if (checked.counted) {
+        TakeLength(shown, std::move(checked.counted->seekTable));
+    } else if (estimate && (estimate->fromHeader || estimate->constantBitRate || estimate->headerRefuted)) {
+        // Better than GStreamer's guess, which believes a header that the file has proved false.
+        TakeLength(shown, {});
+    }
 }
 
 void MediaPlayerComponent::SetAutoStart(bool start) {
@@ -241,6 +264,7 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
     openId3v2.reset();
     openTicket = 0;
     frameCounter.Cancel();
+    pendingCount.reset();
     ChangeOpenState(OpenState::Closed);
     QMetaObject::invokeMethod(
         this,
@@ -295,6 +319,12 @@ void MediaPlayerComponent::BackEnd_Opened(OpenTicket ticket) {
         if (autoStart) {
             backEnd->Play();
         }
+        // Counted now, so that the player has had the disk for what it plays first.
+        if (pendingCount) {
+            frameCounter.Start(std::move(pendingCount->file), pendingCount->identity,
+                               [this](const tag::Mp3Count& count) { FrameCounter_Counted(count); });
+            pendingCount.reset();
+        }
     }
 }
 
@@ -305,10 +335,15 @@ void MediaPlayerComponent::BackEnd_Failed(OpenTicket ticket, FailureReason reaso
     }
 }
 
-void MediaPlayerComponent::FrameCounter_Counted(qint64 milliseconds) {
+void MediaPlayerComponent::FrameCounter_Counted(const tag::Mp3Count& count) {
+    TakeLength(static_cast<qint64>(count.milliseconds), count.seekTable);
+}
+
+// Where the player and the program's own reading of the file disagree, the program's wins.
+void MediaPlayerComponent::TakeLength(qint64 milliseconds, std::vector<tag::SeekPoint> seekTable) {
     const qint64 shown = DurationMs();
     countedDuration = milliseconds;
-    backEnd->SetDuration(milliseconds);
+    backEnd->SetDuration(milliseconds, std::move(seekTable));
     if (openState == OpenState::Open && milliseconds != shown) {
         controls->SetDuration(milliseconds);
         emit DurationChanged();

@@ -51,15 +51,23 @@ public:
     std::optional<Id3v2Fields> OpenFileId3v2() const override;
 
 private:
-    // A file opened and checked off the window's thread, with its length as estimated from its head.
+    // A file opened and checked off the window's thread, with its length as its head tells it or as
+    // counted at an earlier open.
     struct CheckedFile {
-        std::variant<FileSource, FailureReason> opened;
-        qint64 estimate = 0;
+        std::variant<FileSource, FailureReason> opened{FailureReason::Other};
+        std::optional<FileIdentity> identity;
+        std::optional<tag::Mp3Count> counted;
+        std::optional<tag::Mp3Estimate> estimate;
         std::optional<tag::TagRecord> tag; // the trailer, for the remote control
         std::optional<Id3v2Fields> id3v2;  // without a trailer, what the remote control shows instead
         // The back end's module, loaded beside the open at the first file: the program may be
         // installed on a disk that stalls too.
         PlayerBackEndFactory* factory = nullptr;
+    };
+    // The count of the open file, started once it is open.
+    struct PendingCount {
+        tag::FileDescriptor file;
+        FileIdentity identity;
     };
     void OpenChecked(CheckedFile checked);
     void ShowPlayingState();
@@ -74,7 +82,8 @@ private:
     void Controls_SeekRequested(qint64 milliseconds);
     void Controls_VolumeChanged(int percent);
     void Controls_MutedChanged(bool mute);
-    void FrameCounter_Counted(qint64 milliseconds);
+    void FrameCounter_Counted(const tag::Mp3Count& count);
+    void TakeLength(qint64 milliseconds, std::vector<tag::SeekPoint> seekTable);
     void BackEnd_Opened(OpenTicket ticket) override;
     void BackEnd_Failed(OpenTicket ticket, FailureReason reason) override;
     void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
@@ -85,12 +94,15 @@ private:
     QStringList backEndLocations;
     PlayerControls* controls;
     std::unique_ptr<PlayerBackEnd> backEnd;
-    // Finds the exact length of a file without a frame index, which GStreamer only estimates.
-    FrameCounter frameCounter{this};
-    qint64 countedDuration = 0;            // ms, of the open file once its frames are counted
-    OpenTicket openTicket = 0;             // of the file given last; events of others are dropped
-    std::uint64_t openRequest = 0;         // the file given last, while it is opened off the window's thread
-    std::filesystem::path openPath;        // what the user gave, for the failure box
+    // Finds the exact length of a file whose header does not give it, which GStreamer only
+    // estimates, once a file; what it counted holds for later opens of the same file.
+    std::shared_ptr<CountedLengths> countedLengths = std::make_shared<CountedLengths>();
+    FrameCounter frameCounter{this, countedLengths};
+    std::optional<PendingCount> pendingCount;
+    qint64 countedDuration = 0;     // ms, of the open file once its length is known (not GStreamer's guess)
+    OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
+    std::uint64_t openRequest = 0;  // the file given last, while it is opened off the window's thread
+    std::filesystem::path openPath; // what the user gave, for the failure box
     std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
     std::optional<Id3v2Fields> openId3v2;
     OpenState openState = OpenState::Closed;

@@ -2,6 +2,7 @@
 
 #include "playback/file_source.h"
 #include "playback/playback_failure.h"
+#include "tag/mp3_length.h"
 
 #include <QtPlugin>
 
@@ -51,9 +52,10 @@ public:
     virtual void Seek(qint64 milliseconds) = 0;
     virtual void SetVolume(int percent) = 0; // as the slider shows it: perceptual, not linear
     virtual void SetMuted(bool muted) = 0;
-    // The file's exact length, counted from its frames: it stands from now on, whatever length
-    // GStreamer estimates later.
-    virtual void SetDuration(qint64 milliseconds) = 0;
+    // The file's length as the program found it from its frames: it stands from now on, whatever
+    // length GStreamer estimates later. `seekTable` (empty when the frames were not counted) says
+    // where in the file its times lie.
+    virtual void SetDuration(qint64 milliseconds, std::vector<tag::SeekPoint> seekTable) = 0;
 
     virtual qint64 Duration() const = 0; // ms; reads what the back end last learnt
     virtual qint64 Position() const = 0; // ms; likewise, never a query of the media framework

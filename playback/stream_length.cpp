@@ -3,43 +3,19 @@
 #include "tag/file_access.h"
 #include "tag/mp3_format.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace playback {
 namespace {
 
-// Enough for junk before the stream and two of its largest frames.
+// Enough for junk before the stream and two of its largest frames with a header in the first.
 constexpr std::size_t HeadSize = 16 * 1024;
-
-struct FirstFrame {
-    std::size_t offset;
-    tag::MpegFrameHeader header;
-};
-
-// The first frame is the first header followed by another one where its length says; a lone sync
-// pattern in junk before the stream is passed over.
-std::optional<FirstFrame> FindFirstFrame(std::span<const std::uint8_t> head) {
-    for (std::size_t at = 0; at + 4 <= head.size(); ++at) {
-        if (head[at] != 0xFF) {
-            continue;
-        }
-        const auto first = tag::ParseMpegFrameHeader(head.subspan(at).first<4>());
-        if (!first) {
-            continue;
-        }
-        const std::size_t next = at + first->length;
-        if (next + 4 > head.size()) {
-            continue;
-        }
-        const auto second = tag::ParseMpegFrameHeader(head.subspan(next).first<4>());
-        if (second && tag::SameMpegStream(*first, *second)) {
-            return FirstFrame{at, *first};
-        }
-    }
-    return std::nullopt;
-}
+// The count gives back the page cache it used this often: the rest of the desktop keeps its own.
+constexpr std::uint64_t DropEvery = 4 * 1024 * 1024;
 
 tag::ReadBytes ReaderOf(int descriptor) {
     return [descriptor](std::uint64_t offset, std::span<std::uint8_t> into) {
@@ -48,71 +24,62 @@ tag::ReadBytes ReaderOf(int descriptor) {
     };
 }
 
-// The file's audio and its first bytes, when it is a regular file with a stream between its tags.
-struct OpenStream {
-    tag::AudioSpan span;
-    std::vector<std::uint8_t> head;
-};
-
-std::optional<OpenStream> ReadHead(int descriptor, const tag::ReadBytes& read) {
+std::optional<tag::AudioSpan> AudioOf(int descriptor, const tag::ReadBytes& read) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    OpenStream stream{tag::FindAudio(read, static_cast<std::uint64_t>(status.st_size)), {}};
-    if (stream.span.end <= stream.span.begin) {
+    const tag::AudioSpan span = tag::FindAudio(read, static_cast<std::uint64_t>(status.st_size));
+    if (span.end <= span.begin) {
         return std::nullopt;
     }
-    stream.head.resize(
-        static_cast<std::size_t>(std::min<std::uint64_t>(stream.span.end - stream.span.begin, HeadSize)));
-    if (read(stream.span.begin, stream.head) != stream.head.size()) {
-        return std::nullopt;
-    }
-    return stream;
+    return span;
 }
 
 } // namespace
 
-std::optional<std::int64_t> StreamLengthMs(std::span<const std::uint8_t> head, std::uint64_t streamBytes) {
-    const auto first = FindFirstFrame(head);
-    if (!first) {
+std::optional<FileIdentity> IdentityOf(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    const auto& header = first->header;
-    if (const auto frames = tag::VbrFrameCount(header, head.subspan(first->offset, header.length))) {
-        return static_cast<std::int64_t>(*frames) * header.samplesPerFrame * 1000 / header.sampleRate;
-    }
-    if (streamBytes <= first->offset) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>((streamBytes - first->offset) * 8000 /
-                                     static_cast<std::uint64_t>(header.bitrate));
+    return FileIdentity{status.st_dev, status.st_ino, status.st_size,
+                        std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
-std::optional<std::int64_t> ReadStreamLengthMs(int descriptor) {
-    const auto stream = ReadHead(descriptor, ReaderOf(descriptor));
-    if (!stream) {
-        return std::nullopt;
-    }
-    return StreamLengthMs(stream->head, stream->span.end - stream->span.begin);
-}
-
-std::optional<std::int64_t> CountStreamLengthMs(int descriptor, std::stop_token stop) {
+std::optional<tag::Mp3Estimate> ReadStreamLength(int descriptor) {
     const tag::ReadBytes read = ReaderOf(descriptor);
-    const auto stream = ReadHead(descriptor, read);
-    if (!stream) {
+    const auto span = AudioOf(descriptor, read);
+    if (!span) {
         return std::nullopt;
     }
-    if (const auto first = FindFirstFrame(stream->head);
-        first && tag::VbrFrameCount(first->header,
-                                    std::span(stream->head).subspan(first->offset, first->header.length))) {
+    std::vector<std::uint8_t> head(
+        static_cast<std::size_t>(std::min<std::uint64_t>(span->end - span->begin, HeadSize)));
+    head.resize(read(span->begin, head));
+    return tag::EstimateMp3Length(head, *span, read);
+}
+
+std::optional<tag::Mp3Count> CountStreamLength(int descriptor, std::stop_token stop) {
+    const tag::ReadBytes plain = ReaderOf(descriptor);
+    const auto span = AudioOf(descriptor, plain);
+    if (!span) {
         return std::nullopt;
     }
-    const auto count = tag::CountMpegFrames(read, stream->span.begin, stream->span.end, std::move(stop));
-    if (!count || count->frames == 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(tag::LengthMs(*count));
+    ::posix_fadvise(descriptor, static_cast<off_t>(span->begin), static_cast<off_t>(span->end - span->begin),
+                    POSIX_FADV_SEQUENTIAL);
+    std::uint64_t dropped = span->begin; // what lies before is given back
+    const tag::ReadBytes read = [&](std::uint64_t offset, std::span<std::uint8_t> into) {
+        const std::size_t got = plain(offset, into);
+        if (offset >= dropped + DropEvery) {
+            ::posix_fadvise(descriptor, static_cast<off_t>(dropped), static_cast<off_t>(offset - dropped),
+                            POSIX_FADV_DONTNEED);
+            dropped = offset;
+        }
+        return got;
+    };
+    auto count = tag::CountMp3Length(read, *span, std::move(stop));
+    ::posix_fadvise(descriptor, static_cast<off_t>(dropped), 0, POSIX_FADV_DONTNEED);
+    return count;
 }
 
 } // namespace playback

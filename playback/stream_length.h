@@ -1,29 +1,37 @@
 #pragma once
 
+#include "tag/mp3_length.h"
+
+#include <sys/types.h>
+
+#include <compare>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <stop_token>
 
 namespace playback {
 
-// The length of an MPEG audio stream found without decoding it. The estimate is what players
-// show at once: from the frame count of a Xing/Info or VBRI header when the first frame holds
-// one, otherwise from the first frame's bit rate and the size of the stream (exact for a constant
-// bit rate). A stream without a frame index then has its frames counted, which gives the exact
-// length of a variable bit rate too.
+// The length of an open MP3 file, found without decoding it (tag/mp3_length.h has the rules).
 
-// The estimate in milliseconds. `head` holds the stream's first bytes (after any ID3v2 tag) and
-// `streamBytes` its whole size (without the tags at its end). Nothing when no pair of consecutive
-// frame headers is found in `head`.
-std::optional<std::int64_t> StreamLengthMs(std::span<const std::uint8_t> head, std::uint64_t streamBytes);
+// Which file a descriptor reads, and as it was: a count kept under it holds while the file stays
+// unchanged.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(int descriptor);
 
-// The same read from an open regular file: its tags skipped, a few kilobytes read.
-std::optional<std::int64_t> ReadStreamLengthMs(int descriptor);
+// The length as the file's head and a few kilobytes spread over it tell it: its tags skipped.
+// Nothing when it is no regular file or holds no frames.
+std::optional<tag::Mp3Estimate> ReadStreamLength(int descriptor);
 
-// The exact length of the open regular file's stream, counted frame by frame: it reads the whole
-// file, so it is meant for a thread of its own. Nothing when the first frame carries a frame index
-// (its estimate is exact), when no frame is found, on a failed read or once `stop` is requested.
-std::optional<std::int64_t> CountStreamLengthMs(int descriptor, std::stop_token stop);
+// The exact length of the file's stream and the table of where its times lie, counted frame by
+// frame: it reads the whole file, so it is meant for a thread of its own. It reads sequentially and
+// leaves none of what it read in the page cache. Nothing when no frame is found, on a failed read
+// or once `stop` is requested.
+std::optional<tag::Mp3Count> CountStreamLength(int descriptor, std::stop_token stop);
 
 } // namespace playback

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 namespace tag {
 namespace {
@@ -52,57 +51,6 @@ std::optional<std::uint64_t> TagEndingAt(const ReadBytes& read, std::uint64_t en
     }
     return std::nullopt;
 }
-
-std::optional<MpegFrameHeader> HeaderAt(const std::uint8_t* bytes) {
-    if (bytes == nullptr || bytes[0] != 0xFF) {
-        return std::nullopt;
-    }
-    return ParseMpegFrameHeader(std::span<const std::uint8_t, 4>(bytes, 4));
-}
-
-// The stretch of the stream the scan is in, read a block at a time. The scan moves forward and
-// looks ahead by a frame at most, so each byte is read about once.
-class StreamWindow {
-public:
-    StreamWindow(const ReadBytes& reader, std::uint64_t streamEnd, std::stop_token stopToken)
-        : read(reader), end(streamEnd), stop(std::move(stopToken)), bytes(BlockSize) {}
-
-    // The `count` bytes at `offset`, or null past the stream's end, on a failed read or once the
-    // scan is to stop.
-    const std::uint8_t* At(std::uint64_t offset, std::size_t count) {
-        if (offset > end || end - offset < count) {
-            return nullptr;
-        }
-        if (offset < base || offset + count > base + filled) {
-            if (stop.stop_requested()) {
-                abandoned = true;
-                return nullptr;
-            }
-            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, end - offset));
-            base = offset;
-            filled = read(offset, std::span(bytes.data(), wanted));
-            if (filled < wanted) {
-                abandoned = true; // the count would come out short
-                filled = 0;
-                return nullptr;
-            }
-        }
-        return &bytes[offset - base];
-    }
-
-    bool Abandoned() const { return abandoned; }
-
-private:
-    static constexpr std::size_t BlockSize = 128 * 1024; // many frames: a frame is 1,729 bytes at most
-
-    const ReadBytes& read;
-    const std::uint64_t end;
-    const std::stop_token stop;
-    std::vector<std::uint8_t> bytes;
-    std::uint64_t base = 0;
-    std::size_t filled = 0;
-    bool abandoned = false;
-};
 
 } // namespace
 
@@ -183,74 +131,6 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::span<const std::uint8_t
 
 bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b) {
     return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;
-}
-
-std::optional<std::uint32_t> VbrFrameCount(const MpegFrameHeader& header,
-                                           std::span<const std::uint8_t> frame) {
-    if (header.layer != 3) {
-        return std::nullopt;
-    }
-    const std::size_t sideInfo = header.version == 1 ? (header.mono ? 17 : 32) : (header.mono ? 9 : 17);
-    const std::size_t xing = 4 + sideInfo;
-    if (frame.size() >= xing + 12 &&
-        (std::memcmp(&frame[xing], "Xing", 4) == 0 || std::memcmp(&frame[xing], "Info", 4) == 0)) {
-        const std::uint32_t flags = BigEndian32(&frame[xing + 4]);
-        if ((flags & 1) != 0) {
-            return BigEndian32(&frame[xing + 8]);
-        }
-        return std::nullopt;
-    }
-    constexpr std::size_t vbri = 4 + 32;
-    if (frame.size() >= vbri + 18 && std::memcmp(&frame[vbri], "VBRI", 4) == 0) {
-        return BigEndian32(&frame[vbri + 14]);
-    }
-    return std::nullopt;
-}
-
-std::uint64_t LengthMs(const MpegFrameCount& count) {
-    return count.sampleRate <= 0 ? 0
-                                 : count.frames * static_cast<std::uint64_t>(count.samplesPerFrame) * 1000 /
-                                       static_cast<std::uint64_t>(count.sampleRate);
-}
-
-std::optional<MpegFrameCount> CountMpegFrames(const ReadBytes& read, std::uint64_t begin, std::uint64_t end,
-                                              std::stop_token stop) {
-    StreamWindow window(read, end, std::move(stop));
-    std::optional<MpegFrameHeader> stream; // the first frame's
-    std::uint64_t frames = 0;
-    bool inStep = false; // the last frame ended where this one starts
-    for (std::uint64_t at = begin;;) {
-        const auto header = HeaderAt(window.At(at, 4));
-        if (window.Abandoned()) {
-            return std::nullopt;
-        }
-        if (!header && at + 4 > end) {
-            break;
-        }
-        if (header && (!stream || SameMpegStream(*stream, *header)) && header->length <= end - at) {
-            const std::uint64_t next = at + header->length;
-            // Out of step, a header counts only when the next one confirms it (or the stream ends
-            // with its frame): a sync pattern in junk is passed over.
-            bool confirmed = inStep || next == end;
-            if (!confirmed) {
-                const auto following = HeaderAt(window.At(next, 4));
-                confirmed = following && SameMpegStream(*header, *following);
-            }
-            if (confirmed) {
-                stream = stream.value_or(*header);
-                ++frames;
-                at = next;
-                inStep = true;
-                continue;
-            }
-        }
-        inStep = false;
-        ++at;
-    }
-    if (!stream) {
-        return std::nullopt;
-    }
-    return MpegFrameCount{frames, stream->samplesPerFrame, stream->sampleRate};
 }
 
 } // namespace tag

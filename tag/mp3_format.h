@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <stop_token>
 #include <string_view>
 
 namespace tag {
@@ -72,29 +71,5 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::span<const std::uint8_t
 // Whether two frame headers belong to one stream: the same version, layer and sample rate (the
 // bit rate may change from frame to frame).
 bool SameMpegStream(const MpegFrameHeader& a, const MpegFrameHeader& b);
-
-// The frame count of a Xing/Info or VBRI header inside the first frame `frame` (header included),
-// which `header` describes.
-std::optional<std::uint32_t> VbrFrameCount(const MpegFrameHeader& header,
-                                           std::span<const std::uint8_t> frame);
-
-// The frames of an MPEG audio stream, counted one header after the other.
-struct MpegFrameCount {
-    std::uint64_t frames = 0;
-    int samplesPerFrame = 0;
-    int sampleRate = 0; // Hz
-};
-// The stream's playing time, in milliseconds.
-std::uint64_t LengthMs(const MpegFrameCount& count);
-
-// Counts the frames between `begin` and `end`: the stream starts at the first header followed by
-// another of the same stream (version, layer and sample rate) where its length says, and goes on
-// from frame to frame; where a header is missing or belongs to another stream, the count resumes
-// at the next pair of headers of the stream, so that junk or a damaged stretch costs only the
-// frames it covers. A frame cut short by `end` is not counted. The scan reads the file once, in
-// blocks, in memory of its own of a fixed size. Nothing when no frame is found or when `stop` is
-// requested before the end.
-std::optional<MpegFrameCount> CountMpegFrames(const ReadBytes& read, std::uint64_t begin, std::uint64_t end,
-                                              std::stop_token stop = {});
 
 } // namespace tag

@@ -92,9 +92,9 @@ void GstBackEnd::SetMuted(bool mute) {
     }
 }
 
-void GstBackEnd::SetDuration(qint64 milliseconds) {
+void GstBackEnd::SetDuration(qint64 milliseconds, std::vector<tag::SeekPoint> seekTable) {
     if (worker) {
-        worker->SetDuration(milliseconds);
+        worker->SetDuration(milliseconds, std::move(seekTable));
     }
 }
 

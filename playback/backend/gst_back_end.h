@@ -31,7 +31,7 @@ public:
     void Seek(qint64 milliseconds) override;
     void SetVolume(int percent) override;
     void SetMuted(bool muted) override;
-    void SetDuration(qint64 milliseconds) override;
+    void SetDuration(qint64 milliseconds, std::vector<tag::SeekPoint> seekTable) override;
     qint64 Duration() const override;
     qint64 Position() const override;
 

@@ -4,6 +4,7 @@
 #include "playback/backend/gst_failure.h"
 
 #include <gst/audio/streamvolume.h>
+#include <gst/base/gstbaseparse.h>
 
 #include <sys/stat.h>
 
@@ -264,14 +265,45 @@ void PipelineWorker::TryPlayState() {
     }
 }
 
-void PipelineWorker::SetDuration(qint64 milliseconds) {
-    RunOnWorker([milliseconds](PipelineWorker& self) {
+void PipelineWorker::SetDuration(qint64 milliseconds, std::vector<tag::SeekPoint> table) {
+    RunOnWorker([milliseconds, table = std::move(table)](PipelineWorker& self) mutable {
         self.durationExact = true;
         self.bitRateVaries =
             std::abs(milliseconds - self.estimatedDuration) > std::max<qint64>(1000, milliseconds / 100);
+        if (!table.empty()) {
+            self.seekTable = std::move(table);
+            self.seekTableIndexed = false;
+            self.IndexSeekTable();
+        }
         const std::lock_guard lock(self.clockMutex);
         self.clock.duration = milliseconds;
     });
+}
+
+// The parser finds a time in a file without a frame index by decoding its way from the last place
+// it knows: told where the counted frames lie, it decodes from the nearest one before the time, a
+// few seconds at most, however long the file.
+void PipelineWorker::IndexSeekTable() {
+    if (seekTable.empty() || seekTableIndexed || !prerolled || playbin == nullptr) {
+        return;
+    }
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(playbin));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto* element = static_cast<GstElement*>(g_value_get_object(&item));
+        if (GST_IS_BASE_PARSE(element)) {
+            bool added = true;
+            for (const tag::SeekPoint& point : seekTable) {
+                added = gst_base_parse_add_index_entry(GST_BASE_PARSE(element), point.offset,
+                                                       point.milliseconds * GST_MSECOND, TRUE, TRUE) &&
+                        added;
+            }
+            seekTableIndexed = added;
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
 }
 
 void PipelineWorker::Shutdown() {
@@ -469,11 +501,13 @@ void PipelineWorker::Pipeline_Prerolled() {
             clock.duration = *known;
         }
         prerolled = true;
+        IndexSeekTable();
         streamMadeAt = std::chrono::steady_clock::now();
         TellWindow([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
     }
     if (remaking) {
         remaking = false;
+        IndexSeekTable();
         streamMadeAt = std::chrono::steady_clock::now();
         if (FellBackToFakeSink(audioSink)) {
             Fail(FailureReason::NoSoundOutput);
@@ -555,6 +589,7 @@ void PipelineWorker::RemakeStream() {
     seekInFlight = false; // a seek still under way is undone by READY; its target is the position
     remaking = true;
     sounded = false;
+    seekTableIndexed = false; // READY empties the parser's index
     FollowPosition(false);
     gst_element_set_state(playbin, GST_STATE_READY);
     gst_element_set_state(playbin, GST_STATE_PAUSED);
@@ -607,7 +642,7 @@ GstSeekFlags PipelineWorker::SeekPrecision(qint64 target) const {
     // In a file without an index whose bit rate varies (its counted length is not what its first
     // frame's bit rate said), the parser's guess of where a time lies can miss by minutes, or land
     // past the end it believes in. Only decoding the way there finds the time asked.
-    if (bitRateVaries) {
+    if (bitRateVaries || seekTableIndexed) {
         return GST_SEEK_FLAG_ACCURATE;
     }
     const qint64 duration = Duration();

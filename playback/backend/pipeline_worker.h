@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace playback {
 
@@ -49,7 +50,8 @@ public:
     void Seek(qint64 milliseconds);
     void SetVolume(int percent);
     void SetMuted(bool muted);
-    void SetDuration(qint64 milliseconds); // exact: GStreamer's later estimates are not taken
+    // Exact: GStreamer's later estimates are not taken; the table, where there is one, guides seeks.
+    void SetDuration(qint64 milliseconds, std::vector<tag::SeekPoint> seekTable);
     void Shutdown();
 
     qint64 Duration() const;
@@ -76,6 +78,7 @@ private:
     void Run();
     bool Build();
     void TearDown();
+    void IndexSeekTable();
 
     void Bus_Message(GstMessage* message);
     void Bus_Error(GstMessage* message);
@@ -132,6 +135,8 @@ private:
     bool restoringPosition = false; // the pending seek only brings back the position
     bool durationExact = false;     // counted from the frames: GStreamer's estimates are not taken
     bool bitRateVaries = false;     // the count differs from the estimate at the open
+    std::vector<tag::SeekPoint> seekTable;
+    bool seekTableIndexed = false; // the parser knows where the table's times lie
     std::chrono::steady_clock::time_point streamMadeAt{};
     std::optional<qint64> pendingSeek;
     std::optional<bool> pendingPlay;                     // asked for, waiting for the pipeline to settle

@@ -1,6 +1,10 @@
 #include "playback/stream_length.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <span>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -49,6 +55,13 @@ Bytes WithCountHeader(Bytes bytes, std::size_t offset, const char* tag, std::uin
     return bytes;
 }
 
+Bytes WithVbriBytes(Bytes bytes, std::uint32_t size) {
+    for (int b = 0; b < 4; ++b) {
+        bytes[36 + 10 + b] = static_cast<std::uint8_t>(size >> (24 - 8 * b));
+    }
+    return bytes;
+}
+
 Bytes Concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -60,8 +73,14 @@ std::optional<std::int64_t> LengthOfFile(const fs::path& path, bool counted = fa
     if (descriptor < 0) {
         return std::nullopt;
     }
-    const auto length =
-        counted ? playback::CountStreamLengthMs(descriptor, {}) : playback::ReadStreamLengthMs(descriptor);
+    std::optional<std::int64_t> length;
+    if (counted) {
+        if (const auto count = playback::CountStreamLength(descriptor, {})) {
+            length = std::int64_t(count->milliseconds);
+        }
+    } else if (const auto estimate = playback::ReadStreamLength(descriptor)) {
+        length = std::int64_t(estimate->milliseconds);
+    }
     ::close(descriptor);
     return length;
 }
@@ -91,6 +110,8 @@ private slots:
     void lengthOfRealFiles();
     void countedLengthOfRealFiles_data();
     void countedLengthOfRealFiles();
+    void lengthToTheSample_data();
+    void lengthToTheSample();
 };
 
 void StreamLengthTest::streamLength_data() {
@@ -119,13 +140,15 @@ void StreamLengthTest::streamLength_data() {
     QTest::newRow("junk before the stream") << Concat(Bytes{'x', 0xFF, 0xFB, 0x90, 0x00, 'y', 'z', 0}, cbr)
                                             << qulonglong(41700 + 8) << std::optional<std::int64_t>(2606);
 
-    // A frame index: the frame count times the frame's duration, whatever the sizes.
-    QTest::newRow("Xing, stereo") << WithCountHeader(cbr, 4 + 32, "Xing", 1000) << qulonglong(1)
-                                  << std::optional<std::int64_t>(1000LL * 1152 * 1000 / 44100);
+    // A frame index that fits the stream: the frame count times the frame's duration. An Info
+    // header's frames all have the first one's length; VBRI gives the stream's bytes.
     QTest::newRow("Info, mono") << WithCountHeader(Frames(Mpeg1Layer3Mono, 417, 2), 4 + 17, "Info", 441)
-                                << qulonglong(1) << std::optional<std::int64_t>(11520);
-    QTest::newRow("VBRI") << WithCountHeader(cbr, 36, "VBRI", 2000) << qulonglong(1)
-                          << std::optional<std::int64_t>(2000LL * 1152 * 1000 / 44100);
+                                << qulonglong(442 * 417) << std::optional<std::int64_t>(11520);
+    QTest::newRow("VBRI") << WithVbriBytes(WithCountHeader(cbr, 36, "VBRI", 2000), 600000)
+                          << qulonglong(600000) << std::optional<std::int64_t>(2000LL * 1152 * 1000 / 44100);
+    // A Xing header that gives no byte count proves nothing: the size says what the stream holds.
+    QTest::newRow("Xing without its bytes") << WithCountHeader(cbr, 4 + 32, "Xing", 1000) << qulonglong(41700)
+                                            << std::optional<std::int64_t>(2606);
 
     const auto none = std::optional<std::int64_t>();
     QTest::newRow("text") << Bytes(400, 'a') << qulonglong(400) << none;
@@ -145,10 +168,18 @@ void StreamLengthTest::streamLength() {
     QFETCH(Bytes, head);
     QFETCH(qulonglong, streamBytes);
     QFETCH(std::optional<std::int64_t>, expected);
-    const auto length = playback::StreamLengthMs(head, streamBytes);
-    QCOMPARE(length.has_value(), expected.has_value());
+    const tag::ReadBytes read = [&head](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+        if (offset >= head.size()) {
+            return 0;
+        }
+        const auto count = std::min<std::size_t>(into.size(), head.size() - offset);
+        std::memcpy(into.data(), head.data() + offset, count);
+        return count;
+    };
+    const auto estimate = tag::EstimateMp3Length(head, tag::AudioSpan{0, streamBytes}, read);
+    QCOMPARE(estimate.has_value(), expected.has_value());
     if (expected) {
-        QCOMPARE(*length, *expected);
+        QCOMPARE(qint64(estimate->milliseconds), *expected);
     }
 }
 
@@ -180,7 +211,6 @@ void StreamLengthTest::lengthOfRealFiles() {
 void StreamLengthTest::countedLengthOfRealFiles_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("milliseconds"); // -1: not counted
-    QTest::newRow("Info header") << "tone-3s.mp3" << qint64(-1);
     QTest::newRow("VBR, 90 s") << "vbr-90s-no-header.mp3" << qint64(3447LL * 1152 * 1000 / 44100);
     QTest::newRow("VBR, 3 min") << "vbr-3m-no-header.mp3" << qint64(6892LL * 1152 * 1000 / 44100);
     QTest::newRow("CBR, 60 s") << "tone-60s-no-header.mp3" << qint64(2298LL * 1152 * 1000 / 44100);
@@ -201,6 +231,68 @@ void StreamLengthTest::countedLengthOfRealFiles() {
     if (length) {
         QCOMPARE(*length, milliseconds);
     }
+}
+
+// What a gapless decoder plays of files lame made from tones of a known length: lame's header gives
+// the encoder's delay and padding, which are not heard. A file cut short or joined to another keeps
+// the header of what it was, which is then not believed.
+void StreamLengthTest::lengthToTheSample_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("part"); // of the file kept, from its start
+    QTest::addColumn<QString>("joined");
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<qint64>("within");
+    QTest::addColumn<bool>("headerFits");
+    QTest::newRow("LAME CBR") << "tone-3s.mp3" << 1.0 << QString() << qint64(3000) << qint64(1) << true;
+    QTest::newRow("LAME VBR") << "vbr-60s.mp3" << 1.0 << QString() << qint64(60000) << qint64(1) << true;
+    QTest::newRow("LAME, MPEG-2 at 22.05 kHz")
+        << "tone-10s-22k.mp3" << 1.0 << QString() << qint64(10000) << qint64(1) << true;
+    // A VBR tone's bit rate is about even but for its first frames: what is left is about that part
+    // of the length, far from the header's.
+    QTest::newRow("cut to half") << "vbr-60s.mp3" << 0.5 << QString() << qint64(30000) << qint64(1500)
+                                 << false;
+    QTest::newRow("cut to a tenth") << "vbr-60s.mp3" << 0.1 << QString() << qint64(6000) << qint64(300)
+                                    << false;
+    QTest::newRow("cut to a hundredth")
+        << "vbr-60s.mp3" << 0.01 << QString() << qint64(600) << qint64(300) << false;
+    // Without headers, the encoder's delay and padding stay in: a frame or two each.
+    QTest::newRow("44.1 kHz, then 22.05 kHz")
+        << "tone-60s-no-header.mp3" << 1.0 << "tone-10s-22k-no-header.mp3" << qint64(70000) << qint64(100)
+        << false;
+}
+
+void StreamLengthTest::lengthToTheSample() {
+    QFETCH(QString, name);
+    QFETCH(double, part);
+    QFETCH(QString, joined);
+    QFETCH(qint64, milliseconds);
+    QFETCH(qint64, within);
+    QFETCH(bool, headerFits);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const fs::path made = fs::path(folder.path().toStdString()) / "made.mp3";
+    {
+        std::ifstream in(Fixtures / name.toStdString(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * part));
+        std::ofstream out(made, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!joined.isEmpty()) {
+            std::ifstream second(Fixtures / joined.toStdString(), std::ios::binary);
+            out << second.rdbuf();
+        }
+    }
+    const int descriptor = ::open(made.c_str(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(descriptor >= 0);
+    const auto estimate = playback::ReadStreamLength(descriptor);
+    const auto count = playback::CountStreamLength(descriptor, {});
+    ::close(descriptor);
+    QVERIFY(estimate && count);
+    QCOMPARE(estimate->fromHeader, headerFits);
+    const auto shown = qint64(headerFits ? estimate->milliseconds : count->milliseconds);
+    QVERIFY2(qAbs(shown - milliseconds) <= within, qPrintable(QString::number(shown)));
+    QVERIFY2(qAbs(qint64(count->milliseconds) - milliseconds) <= within,
+             qPrintable(QString::number(count->milliseconds)));
 }
 
 QTEST_APPLESS_MAIN(StreamLengthTest)

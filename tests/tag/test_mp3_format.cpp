@@ -1,4 +1,5 @@
 #include "tag/mp3_format.h"
+#include "tag/mp3_length.h"
 
 #include <QTest>
 
@@ -56,6 +57,38 @@ tag::ReadBytes ReaderOf(const Bytes& file) {
     };
 }
 
+void PutBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    }
+}
+
+// A 128 kbit/s first frame holding an Info header with every field, then a LAME header.
+Bytes InfoFrame(std::uint32_t frames, std::uint32_t bytes, std::uint32_t delay, std::uint32_t padding) {
+    Bytes frame = Frame(9);
+    std::memcpy(&frame[36], "Info", 4);
+    PutBigEndian(frame, 40, 0x0F);
+    PutBigEndian(frame, 44, frames);
+    PutBigEndian(frame, 48, bytes);
+    constexpr std::size_t Lame = 36 + 8 + 4 + 4 + 100 + 4;
+    std::memcpy(&frame[Lame], "LAME3.100", 9);
+    frame[Lame + 21] = static_cast<std::uint8_t>(delay >> 4);
+    frame[Lame + 22] = static_cast<std::uint8_t>(((delay & 0x0F) << 4) | (padding >> 8));
+    frame[Lame + 23] = static_cast<std::uint8_t>(padding & 0xFF);
+    return frame;
+}
+
+// `count` MPEG-2 layer 3 frames at 22.05 kHz and 80 kbit/s (261 bytes, 576 samples each).
+Bytes Mpeg2Frames(int count) {
+    Bytes bytes;
+    for (int i = 0; i < count; ++i) {
+        Bytes frame(261, 0);
+        frame[0] = 0xFF, frame[1] = 0xF3, frame[2] = 0x90;
+        bytes = bytes + frame;
+    }
+    return bytes;
+}
+
 } // namespace
 
 // The layout of an MP3 file as the player's length estimate, the tag panel's notice and the
@@ -72,6 +105,9 @@ private slots:
     void countFrames_data();
     void countFrames();
     void countGivesUp();
+    void length_data();
+    void length();
+    void seekTableBounded();
     void findAudio_data();
     void findAudio();
 };
@@ -185,8 +221,8 @@ void Mp3FormatTest::vbrFrameCount() {
     QFETCH(qlonglong, frames);
     const auto header = tag::ParseMpegFrameHeader(std::span<const std::uint8_t, 4>(frame.data(), 4));
     QVERIFY(header);
-    const std::optional<std::uint32_t> count = tag::VbrFrameCount(*header, frame);
-    QCOMPARE(count ? qlonglong(*count) : qlonglong(-1), frames);
+    const auto info = tag::ParseInfoHeader(*header, frame);
+    QCOMPARE(info && info->frames ? qlonglong(*info->frames) : qlonglong(-1), frames);
 }
 
 void Mp3FormatTest::countFrames_data() {
@@ -228,9 +264,9 @@ void Mp3FormatTest::countFrames() {
     QCOMPARE(count.has_value(), frames != 0);
     if (count) {
         QCOMPARE(qulonglong(count->frames), frames);
-        QCOMPARE(count->samplesPerFrame, 1152);
-        QCOMPARE(count->sampleRate, 44100);
-        QCOMPARE(qulonglong(tag::LengthMs(*count)), frames * 1152 * 1000 / 44100);
+        QCOMPARE(count->first.samplesPerFrame, 1152);
+        QCOMPARE(count->first.sampleRate, 44100);
+        QCOMPARE(qulonglong(count->time.Milliseconds()), frames * 1152 * 1000 / 44100);
     }
 }
 
@@ -253,6 +289,66 @@ void Mp3FormatTest::countGivesUp() {
     };
     QVERIFY(!tag::CountMpegFrames(failing, 0, stream.size()));
     QCOMPARE(tag::CountMpegFrames(ReaderOf(stream), 0, stream.size())->frames, std::uint64_t(2000));
+}
+
+void Mp3FormatTest::length_data() {
+    QTest::addColumn<Bytes>("stream");
+    QTest::addColumn<qulonglong>("estimate"); // ms
+    QTest::addColumn<bool>("fromHeader");
+    QTest::addColumn<bool>("constantBitRate");
+    QTest::addColumn<qulonglong>("counted"); // ms
+
+    // 100 frames of 1,152 samples at 44.1 kHz, less the encoder's 576 + 1,000 samples.
+    const Bytes info = InfoFrame(100, 101 * 417, 576, 1000);
+    const Bytes cbr = VariableFrames(100, {9});
+    QTest::newRow("Info header that fits")
+        << info + cbr << qulonglong(2576) << true << false << qulonglong(2576);
+    // Cut short: the header's length is not believed (its mean bit rate over the bytes there is a
+    // guess), the frames that are there are counted.
+    QTest::newRow("cut to half") << info + VariableFrames(50, {9}) << qulonglong(1300) << false << false
+                                 << qulonglong(1270);
+    QTest::newRow("cut to a tenth") << info + VariableFrames(10, {9}) << qulonglong(280) << false << false
+                                    << qulonglong(225);
+    QTest::newRow("Info header of a longer file joined")
+        << info + cbr + cbr << qulonglong(5126) << false << false << qulonglong(5188);
+    QTest::newRow("no header, one bit rate")
+        << cbr << qulonglong(2606) << false << true << qulonglong(100 * 1152 * 1000 / 44100);
+    QTest::newRow("no header, bit rates vary") << VariableFrames(100, {9, 1, 14}) << qulonglong(3253) << false
+                                               << false << qulonglong(100 * 1152 * 1000 / 44100);
+    // 100 frames at 44.1 kHz then 100 at 22.05 kHz: each at its own rate, 2,612.2 ms twice.
+    QTest::newRow("44.1 kHz, then 22.05 kHz")
+        << cbr + Mpeg2Frames(100) << qulonglong(4237) << false << false << qulonglong(5224);
+}
+
+void Mp3FormatTest::length() {
+    QFETCH(Bytes, stream);
+    const Bytes file = Text("ID3") + stream + Text("TAG");
+    const tag::AudioSpan audio{3, 3 + stream.size()};
+    const Bytes head(file.begin() + 3, file.begin() + 3 + std::min<std::size_t>(stream.size(), 16384));
+    const auto estimate = tag::EstimateMp3Length(head, audio, ReaderOf(file));
+    QVERIFY(estimate);
+    QTEST(qulonglong(estimate->milliseconds), "estimate");
+    QTEST(estimate->fromHeader, "fromHeader");
+    QTEST(estimate->constantBitRate, "constantBitRate");
+    const auto count = tag::CountMp3Length(ReaderOf(file), audio);
+    QVERIFY(count);
+    QTEST(qulonglong(count->milliseconds), "counted");
+}
+
+// Five hours of frames keep a table of at most its bound, spread over all of it.
+void Mp3FormatTest::seekTableBounded() {
+    tag::SeekTable table;
+    const std::uint64_t frames = 5ULL * 3600 * 44100 / 1152;
+    for (std::uint64_t frame = 0; frame < frames; ++frame) {
+        table.Offer(frame * 1152 * 1000 / 44100, frame * 417);
+    }
+    const auto& points = table.Points();
+    QVERIFY(points.size() <= tag::SeekTable::MaxPoints);
+    QVERIFY(points.size() > tag::SeekTable::MaxPoints / 2);
+    QCOMPARE(points.front().offset, std::uint64_t(0));
+    QVERIFY(points.back().milliseconds > 5ULL * 3600 * 1000 - 60'000);
+    QVERIFY(std::is_sorted(points.begin(), points.end(),
+                           [](const auto& a, const auto& b) { return a.offset < b.offset; }));
 }
 
 void Mp3FormatTest::findAudio_data() {

@@ -360,6 +360,12 @@ void PlayerLogicTest::stopIsNotUndoneByALatePlaying() {
     f.Playing(false);
     QCOMPARE(f.MediaPlayer1.PlayingState(), PlayState::Stopped);
     QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("Stop"));
+
+    // The remote control's Play ends the stop as the button does.
+    f.MediaPlayer1.Play();
+    QCOMPARE(f.MediaPlayer1.PlayingState(), PlayState::Paused);
+    f.Playing(true);
+    QCOMPARE(f.MediaPlayer1.PlayingState(), PlayState::Playing);
 }
 
 void PlayerLogicTest::seekBarClickSeeks() {
@@ -637,6 +643,7 @@ void PlayerLogicTest::eventOfAnEarlierOpenIsIgnored() {
         QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
         QCOMPARE(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"));
         QCOMPARE(f.SeekBar()->value(), 0);
+        QVERIFY(f.BackEnd().Calls(QStringLiteral("Play")).isEmpty());
     }
 }
 
@@ -685,14 +692,17 @@ void PlayerLogicTest::backEndFailureReturnsToClosed() {
 void PlayerLogicTest::fileRefusedBeforeTheBackEnd_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("openBefore"); // a file was open when this one was given
     const QString notAFile = QStringLiteral("No es un archivo normal");
-    QTest::newRow("missing") << "missing" << QStringLiteral("no existe");
-    QTest::newRow("dangling link") << "dangling" << QStringLiteral("no existe");
-    QTest::newRow("folder") << "folder" << QStringLiteral("Es una carpeta");
-    QTest::newRow("FIFO") << "fifo" << notAFile;
-    QTest::newRow("link to /dev/zero") << "/dev/zero" << notAFile;
-    QTest::newRow("link to /dev/null") << "/dev/null" << notAFile;
-    QTest::newRow("socket") << "socket" << notAFile;
+    QTest::newRow("missing") << "missing" << QStringLiteral("no existe") << false;
+    QTest::newRow("dangling link") << "dangling" << QStringLiteral("no existe") << false;
+    QTest::newRow("folder") << "folder" << QStringLiteral("Es una carpeta") << false;
+    QTest::newRow("FIFO") << "fifo" << notAFile << false;
+    QTest::newRow("link to /dev/zero") << "/dev/zero" << notAFile << false;
+    QTest::newRow("link to /dev/null") << "/dev/null" << notAFile << false;
+    QTest::newRow("socket") << "socket" << notAFile << false;
+    QTest::newRow("missing, a file open") << "missing" << QStringLiteral("no existe") << true;
+    QTest::newRow("FIFO, a file open") << "fifo" << notAFile << true;
 }
 
 // What is no regular file is refused before the back end sees it; the file open before is closed
@@ -700,6 +710,7 @@ void PlayerLogicTest::fileRefusedBeforeTheBackEnd_data() {
 void PlayerLogicTest::fileRefusedBeforeTheBackEnd() {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
+    QFETCH(bool, openBefore);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const fs::path path = fs::path(dir.path().toStdString()) / (kind == "folder" ? "folder.mp3" : "song.mp3");
@@ -721,16 +732,22 @@ void PlayerLogicTest::fileRefusedBeforeTheBackEnd() {
     }
 
     Fixture f;
-    f.Open(ThreeSeconds, true);
-    f.Playing(true);
-    const auto opens = f.BackEnd().Calls(QStringLiteral("Open")).size();
+    if (openBefore) {
+        f.Open(ThreeSeconds, true);
+        f.Playing(true);
+    }
+    const int made = module->MadeCount();
+    const qsizetype calls = openBefore ? f.BackEnd().calls.size() : 0;
     f.Give(path);
     if (socketDescriptor >= 0) {
         ::close(socketDescriptor);
     }
-    QCOMPARE(f.BackEnd().Calls(QStringLiteral("Open")).size(), opens);
-    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("Close"));
+    QCOMPARE(module->MadeCount(), made);
+    if (openBefore) {
+        QCOMPARE(f.BackEnd().calls.mid(calls), QStringList{QStringLiteral("Close")});
+    }
     QCOMPARE(f.LastState(), 0);
+    QVERIFY(f.states.size() >= 2);
     QCOMPARE(f.states.last(), (QList<QVariant>{int(OpenState::Opening), 0}));
     QCOMPARE(f.failures.size(), 1);
     const QString& text = f.failures.first();

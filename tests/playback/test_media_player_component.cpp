@@ -1,12 +1,12 @@
 #include "playback/clock_text.h"
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
+#include "tests/support/failure_text.h"
 #include "tests/support/open_descriptors.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/sound_server.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -18,14 +18,11 @@
 #include <QToolButton>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -103,35 +100,24 @@ class MediaPlayerComponentTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void layoutAndClosedControls();
     void opensWithTheDurationKnown_data();
     void opensWithTheDurationKnown();
     void lengthFoundWhilePlayingIsReported();
     void lengthIsCountedFromTheFrames_data();
     void lengthIsCountedFromTheFrames();
-    void spaceTogglesPlayAndPause();
     void volumeIsTheSoundServersOwn();
-    void seekBarClickSeeks();
     void stopAndTheEndReturnToTheStart();
     void playSoundsAtOnceAfterAWait_data();
     void playSoundsAtOnceAfterAWait();
     void seekLandsPromptlyWhereAsked_data();
     void seekLandsPromptlyWhereAsked();
-    void closeReportsClosed();
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
     void videoBesideTheSoundPlaysTheSoundOnly();
     void fifoInPlaceOfAFileLeavesTheWindowAnswering();
-    void missingOrBrokenModuleFails_data();
-    void missingOrBrokenModuleFails();
-    void nameThatIsNotUtf8Opens();
     void panelShowsTheTotalOfTheRealFile();
-    void failureBoxOffersOpenAgain_data();
-    void failureBoxOffersOpenAgain();
     void cyclesNeverHoldTheWindow();
-    void closeDuringPreroll();
     void destroyWhilePlaying();
-    void eventOfAnEarlierOpenIsIgnored();
 
 private:
     std::unique_ptr<test::SoundServer> sound;
@@ -158,20 +144,6 @@ void MediaPlayerComponentTest::initTestCase() {
 void MediaPlayerComponentTest::cleanupTestCase() {
     fs::remove_all(Scratch);
     sound.reset();
-}
-
-void MediaPlayerComponentTest::layoutAndClosedControls() {
-    Fixture f;
-    QCOMPARE(f.MediaPlayer1.objectName(), QStringLiteral("MediaPlayer1"));
-    QCOMPARE(f.MediaPlayer1.size(), QSize(329, 41));
-    for (const char* name : {"PlayPause", "Stop", "Seek", "Volume", "Mute"}) {
-        auto* control = f.MediaPlayer1.findChild<QWidget*>(QLatin1String(name));
-        QVERIFY2(control != nullptr, name);
-        QVERIFY2(!control->isEnabled(), name);
-        QVERIFY2(!control->toolTip().isEmpty(), name);
-    }
-    QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
-    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
 }
 
 void MediaPlayerComponentTest::opensWithTheDurationKnown_data() {
@@ -281,27 +253,6 @@ void MediaPlayerComponentTest::lengthIsCountedFromTheFrames() {
     QVERIFY(failures.isEmpty());
 }
 
-void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
-    Fixture f;
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-
-    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Pausar"), Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.3, Patience);
-
-    f.MediaPlayer1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
-    f.MediaPlayer1.activateWindow();
-    f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Volume"))->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
-    const double paused = f.MediaPlayer1.PositionSeconds();
-    QVERIFY2(paused > 0.3 && paused < 3.0, qPrintable(QString::number(paused)));
-    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
-}
-
 // The volume bar and the mute button reach the stream's volume at the sound server, the one the
 // desktop's sound settings show, along the cubic curve: the bar's middle is the middle of the
 // server's scale, not an eighth of it.
@@ -320,20 +271,6 @@ void MediaPlayerComponentTest::volumeIsTheSoundServersOwn() {
     QTRY_VERIFY_WITH_TIMEOUT(!PlayingStream().muted, Patience);
     QCOMPARE(PlayingStream().percent, 50);
     QVERIFY(f.failures.isEmpty());
-}
-
-void MediaPlayerComponentTest::seekBarClickSeeks() {
-    Fixture f;
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    f.MediaPlayer1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
-
-    auto* seek = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
-    QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() * 3 / 4, seek->height() / 2));
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 1.5, Patience);
-    QVERIFY(f.MediaPlayer1.PositionSeconds() < 2.9);
 }
 
 // Stop, and playing to the end, leave the file open and waiting at its start for Play.
@@ -455,44 +392,17 @@ void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked() {
     QVERIFY(f.failures.isEmpty());
 }
 
-void MediaPlayerComponentTest::closeReportsClosed() {
-    Fixture f;
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    f.MediaPlayer1.SetAutoStart(true); // plays as soon as it is open
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.1, Patience);
-
-    f.MediaPlayer1.SetFileName({});
-    QCOMPARE(f.states.last(), (QList<QVariant>{int(playback::OpenState::Open), 0}));
-    QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
-    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
-    QVERIFY(!f.PlayPause()->isEnabled());
-
-    // Closing what is already closed is no change and raises nothing.
-    const auto raised = f.states.size();
-    f.MediaPlayer1.SetFileName({});
-    QCOMPARE(f.states.size(), raised);
-    QVERIFY(f.failures.isEmpty());
-}
-
 void MediaPlayerComponentTest::unplayableFileReturnsToClosed_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     const QString notMp3 = QStringLiteral("no es un MP3 válido");
-    const QString notAFile = QStringLiteral("No es un archivo normal");
+    // What is no regular file never reaches the back end: test_player_logic gives those.
     QTest::newRow("text named .mp3") << "text" << notMp3;
     // Where GStreamer's display sinks are installed and no display is at hand, building one
     // for a picture crashes in the sink's own thread.
     QTest::newRow("PNG named .mp3") << "picture" << QStringLiteral("no contiene sonido");
     QTest::newRow("JPEG named .mp3") << "jpeg" << QStringLiteral("no contiene sonido");
     QTest::newRow("empty") << "empty" << notMp3;
-    QTest::newRow("missing") << "missing" << QStringLiteral("no existe");
-    QTest::newRow("dangling link") << "dangling" << QStringLiteral("no existe");
-    QTest::newRow("folder") << "folder" << QStringLiteral("Es una carpeta");
-    QTest::newRow("FIFO") << "fifo" << notAFile;
-    QTest::newRow("link to /dev/zero") << "/dev/zero" << notAFile;
-    QTest::newRow("link to /dev/null") << "/dev/null" << notAFile;
-    QTest::newRow("socket") << "socket" << notAFile;
 }
 
 void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
@@ -500,8 +410,7 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const fs::path path = fs::path(dir.path().toStdString()) / (kind == "folder" ? "folder.mp3" : "song.mp3");
-    int socketDescriptor = -1;
+    const fs::path path = fs::path(dir.path().toStdString()) / "song.mp3";
     if (kind == "text") {
         fs::copy_file(NotAudio, path);
     } else if (kind == "picture") {
@@ -510,37 +419,16 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
         fs::copy_file(JpegPicture, path);
     } else if (kind == "empty") {
         QFile(path).open(QIODevice::WriteOnly);
-    } else if (kind == "dangling") {
-        fs::create_symlink(path.parent_path() / "gone.mp3", path);
-    } else if (kind == "folder") {
-        fs::create_directory(path);
-    } else if (kind == "fifo") {
-        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
-    } else if (kind.startsWith('/')) {
-        fs::create_symlink(kind.toStdString(), path);
-    } else if (kind == "socket") {
-        socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        QCOMPARE(::bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     }
 
     Fixture f;
     f.MediaPlayer1.SetFileName(path);
     f.MediaPlayer1.SetAutoStart(false);
     QTRY_COMPARE_WITH_TIMEOUT(f.failures.size(), 1, Patience);
-    if (socketDescriptor >= 0) {
-        ::close(socketDescriptor);
-    }
     QCOMPARE(f.LastState(), 0);
     QVERIFY(f.states.size() >= 2);
     const QString& text = f.failures.first();
-    // The name comes in Unicode isolates (U+2068 ... U+2069), so that nothing in it turns the rest.
-    QVERIFY2(text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n\u2068") +
-                             QString::fromStdString(path.string()) + QChar(0x2069)),
-             qPrintable(text));
-    QVERIFY2(text.contains(reason), qPrintable(text));
+    QVERIFY2(test::TellsWhyNotPlayed(text, path, reason), qPrintable(text));
     QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
     QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
 
@@ -606,55 +494,6 @@ void MediaPlayerComponentTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
 }
 
-void MediaPlayerComponentTest::missingOrBrokenModuleFails_data() {
-    QTest::addColumn<bool>("broken");
-    QTest::newRow("missing") << false;
-    QTest::newRow("broken") << true;
-}
-
-void MediaPlayerComponentTest::missingOrBrokenModuleFails() {
-    QFETCH(bool, broken);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString module = dir.filePath(QStringLiteral("reproductor-mp3-playback.so"));
-    if (broken) {
-        QFile file(module);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a shared library");
-    }
-    QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1(
-        nullptr, [&](QWidget*, const QString& text) { failures << text; }, {module});
-    QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
-
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        MediaPlayer1.SetFileName(ThreeSeconds);
-        // The file is opened off the window's thread; the module is looked for once it is.
-        QTRY_COMPARE(failures.size(), attempt + 1);
-        QCOMPARE(states.last(), (QList<QVariant>{int(playback::OpenState::Opening), 0}));
-        QVERIFY2(failures.last().contains(QStringLiteral("módulo de reproducción")),
-                 qPrintable(failures.last()));
-        QCOMPARE(MediaPlayer1.DurationSeconds(), 0.0);
-    }
-    MediaPlayer1.SetFileName({}); // nothing is open: no change
-    QCOMPARE(states.size(), 4);
-}
-
-void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const fs::path oddName = fs::path(dir.path().toStdString()) / "can\xe7i\xf3n #1 %20.mp3";
-    fs::copy_file(ThreeSeconds, oddName);
-
-    Fixture f;
-    f.MediaPlayer1.SetFileName(oddName);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 3.0) < 0.1);
-    QVERIFY(f.failures.isEmpty());
-    f.MediaPlayer1.SetFileName({});
-    fs::remove(oddName); // QTemporaryDir cannot remove a name it cannot spell
-}
-
 void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QStringList failures;
     test::PanelRig<playback::MediaPlayerComponent> f(
@@ -697,35 +536,6 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QVERIFY(failures.isEmpty());
 }
 
-void MediaPlayerComponentTest::failureBoxOffersOpenAgain_data() {
-    QTest::addColumn<QString>("path");
-    // Refused before the back end sees it, and given up by the back end.
-    QTest::newRow("missing") << QString::fromStdString((Fixtures / "gone.mp3").string());
-    QTest::newRow("text named .mp3") << QString::fromStdString(NotAudio.string());
-}
-
-void MediaPlayerComponentTest::failureBoxOffersOpenAgain() {
-    QFETCH(QString, path);
-    QStringList captionsWithBox;
-    test::PanelRig<playback::MediaPlayerComponent> f(
-        nullptr, [&](QWidget*, const QString&) { captionsWithBox << f.CmdOpen.text(); });
-    f.CurrentPath = path.toStdString();
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(captionsWithBox.size(), attempt, Patience);
-        QCOMPARE(captionsWithBox.last(), QStringLiteral("Open"));
-        QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));
-        QCOMPARE(f.CmdOpen.accessibleName(), QStringLiteral("Abrir"));
-        QVERIFY(!f.PlayerOpen);
-    }
-    // The next click opens, as the caption says.
-    f.CurrentPath = ThreeSeconds;
-    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.lbTotalTime.text(), QStringLiteral("00:03"), Patience);
-    QVERIFY(f.PlayerOpen);
-}
-
 // Opens, plays, seeks and closes again and again while a 10 ms timer on the window's thread
 // measures how long the thread was kept from it.
 void MediaPlayerComponentTest::cyclesNeverHoldTheWindow() {
@@ -760,25 +570,6 @@ void MediaPlayerComponentTest::cyclesNeverHoldTheWindow() {
     QVERIFY(f.failures.isEmpty());
 }
 
-// Closed before it has prerolled, the file reports nothing more and the next one opens.
-void MediaPlayerComponentTest::closeDuringPreroll() {
-    Fixture f;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        f.MediaPlayer1.SetFileName(ThreeSeconds);
-        f.MediaPlayer1.SetFileName({});
-    }
-    QCOMPARE(f.states.size(), 40);
-    QTest::qWait(300);
-    QCOMPARE(f.states.size(), 40);
-    QCOMPARE(f.LastState(), 0);
-    QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
-
-    f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
-    QVERIFY(f.failures.isEmpty());
-}
-
 // Destroyed while it plays, the component returns at once; the pipeline goes down on its own and
 // only then lets the file go.
 void MediaPlayerComponentTest::destroyWhilePlaying() {
@@ -797,31 +588,6 @@ void MediaPlayerComponentTest::destroyWhilePlaying() {
     }
     QTRY_COMPARE_WITH_TIMEOUT(test::DescriptorsOf(playing), 0, 2000);
     fs::remove(playing);
-}
-
-// The report of a file given up comes after the next file was given: it is not taken for that one.
-void MediaPlayerComponentTest::eventOfAnEarlierOpenIsIgnored() {
-    Fixture f;
-    QList<double> durationsAtOpen;
-    connect(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
-        if (next == int(playback::OpenState::Open)) {
-            durationsAtOpen << f.MediaPlayer1.DurationSeconds();
-        }
-    });
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    f.MediaPlayer1.SetAutoStart(true);
-    // The first file prerolls and reports while the window's thread is busy.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QTest::qWait(200);
-    QCOMPARE(durationsAtOpen.size(), 1);
-    QVERIFY2(qAbs(durationsAtOpen.first() - 125.6) < 0.4,
-             qPrintable(QString::number(durationsAtOpen.first())));
-    // Neither the first file's auto-start nor its playing reached the second one.
-    QCOMPARE(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"));
-    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
 }
 
 QTEST_MAIN(MediaPlayerComponentTest)

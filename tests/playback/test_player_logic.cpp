@@ -5,6 +5,7 @@
 #include "playback/playback_failure.h"
 #include "playback/stream_length.h"
 #include "tag/file_access.h"
+#include "tests/support/failure_text.h"
 #include "tests/support/fake_back_end.h"
 #include "tests/support/panel_wiring.h"
 
@@ -751,11 +752,7 @@ void PlayerLogicTest::fileRefusedBeforeTheBackEnd() {
     QCOMPARE(f.states.last(), (QList<QVariant>{int(OpenState::Opening), 0}));
     QCOMPARE(f.failures.size(), 1);
     const QString& text = f.failures.first();
-    // The name comes in Unicode isolates (U+2068 ... U+2069), so that nothing in it turns the rest.
-    QVERIFY2(text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n\u2068") +
-                             QString::fromStdString(path.string()) + QChar(0x2069)),
-             qPrintable(text));
-    QVERIFY2(text.contains(reason), qPrintable(text));
+    QVERIFY2(test::TellsWhyNotPlayed(text, path, reason), qPrintable(text));
     QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
     QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
 

@@ -1,6 +1,8 @@
 // The player component's own logic, against a back end that plays nothing and reports only what
 // the test raises: tickets, auto-start, stop, the counted length, failures and the latest request.
-// What only GStreamer can show (sound, seeks landing, real failures) is test_media_player_component's.
+// What only GStreamer can show is tested on the real back end: the length of real files and seeks
+// landing (test_media_player_component), sound (test_player_sound), the real pipeline's failures
+// and threads (test_player_pipeline).
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
 #include "playback/stream_length.h"

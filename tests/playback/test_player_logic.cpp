@@ -3,15 +3,14 @@
 // What only GStreamer can show is tested on the real back end: the length of real files and seeks
 // landing (test_media_player_component), sound (test_player_sound), the real pipeline's failures
 // and threads (test_player_pipeline).
+#include "playback/file_source.h"
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
 #include "playback/stream_length.h"
-#include "tag/file_access.h"
 #include "tests/support/failure_text.h"
 #include "tests/support/fake_back_end.h"
 #include "tests/support/panel_wiring.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QPluginLoader>
@@ -22,18 +21,15 @@
 #include <QThreadPool>
 #include <QToolButton>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
+#include <variant>
 
 namespace fs = std::filesystem;
 using playback::FailureReason;
@@ -62,11 +58,11 @@ void Settle() {
     }
 }
 
+// The length the component estimates from the file's head, before its frames are counted.
 qint64 EstimateOf(const fs::path& path) {
-    std::error_code error;
-    struct stat info {};
-    const tag::FileDescriptor file = tag::OpenRegular(path, O_RDONLY, error, info);
-    return file.Valid() ? playback::ReadStreamLengthMs(file.Get()).value_or(0) : 0;
+    const auto opened = playback::OpenFileSource(path);
+    const auto* source = std::get_if<playback::FileSource>(&opened);
+    return source ? playback::ReadStreamLengthMs(source->Descriptor()).value_or(0) : 0;
 }
 
 // The back end's Open as the fake records it.

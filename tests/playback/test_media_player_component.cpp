@@ -1,36 +1,22 @@
 #include "playback/clock_text.h"
 #include "playback/media_player_component.h"
-#include "playback/playback_failure.h"
-#include "tests/support/open_descriptors.h"
 #include "tests/support/panel_wiring.h"
+#include "tests/support/real_player.h"
 #include "tests/support/sound_server.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -47,54 +33,15 @@ const fs::path Scratch =
     fs::temp_directory_path() / ("test_media_player_component-" + std::to_string(::getpid()));
 // 24 h of the 3 h tone, 86 MB: past where an accurate seek is cheap.
 const fs::path Day = Scratch / "day.mp3";
-const fs::path Picture = Fixtures / "picture.mp3";
 const fs::path VbrNinety = Fixtures / "vbr-90s-no-header.mp3";      // 3,447 frames: 90.04 s
 const fs::path VbrThreeMinutes = Fixtures / "vbr-3m-no-header.mp3"; // 6,892 frames: 180.04 s
 // Forty times the 90 s file: 3,601.76 s.
 const fs::path VbrHour = Scratch / "vbr-1h.mp3";
-const fs::path JpegPicture = Fixtures / "picture-jpeg.mp3";
-const fs::path VideoAndSound = Fixtures / "video-and-sound.mp3";
-const fs::path NotAudio = fs::path(MP3_TEST_DATA_DIR) / "not-audio.mp3";
 // 20,000 bytes of zeros before the 8 kbit/s tone: no frame where the length is looked for.
 const fs::path JunkFirst = Scratch / "junk-first.mp3";
 
-constexpr int Patience = 15000; // ms; the back end may be slow to start on a loaded machine
-
-// The component with its failure box replaced by a record of the texts it would show.
-struct Fixture {
-    QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1{nullptr, [this](QWidget*, const QString& text) {
-                                                    failures << text;
-                                                }};
-    QSignalSpy states{&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged};
-
-    int LastState() const { return states.isEmpty() ? -1 : states.last().at(1).toInt(); }
-    QToolButton* PlayPause() const {
-        return MediaPlayer1.findChild<QToolButton*>(QStringLiteral("PlayPause"));
-    }
-};
-
-// The one stream playing at the sound server, as `pactl` tells it: its volume in percent of the
-// server's scale and whether it is muted; a percent of -1 when no stream plays.
-struct ServerStream {
-    int percent = -1;
-    bool muted = false;
-};
-
-ServerStream PlayingStream() {
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    pactl.waitForFinished(5000);
-    ServerStream stream;
-    for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString field = line.trimmed();
-        if (field.startsWith(QLatin1String("Mute:")))
-            stream.muted = field.endsWith(QLatin1String("yes"));
-        if (field.startsWith(QLatin1String("Volume:")))
-            stream.percent = field.section(QLatin1Char('/'), 1, 1).remove(QLatin1Char('%')).trimmed().toInt();
-    }
-    return stream;
-}
+using Fixture = test::RealPlayer;
+using test::Patience;
 
 } // namespace
 
@@ -103,35 +50,14 @@ class MediaPlayerComponentTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void layoutAndClosedControls();
     void opensWithTheDurationKnown_data();
     void opensWithTheDurationKnown();
     void lengthFoundWhilePlayingIsReported();
     void lengthIsCountedFromTheFrames_data();
     void lengthIsCountedFromTheFrames();
-    void spaceTogglesPlayAndPause();
-    void volumeIsTheSoundServersOwn();
-    void seekBarClickSeeks();
-    void stopAndTheEndReturnToTheStart();
-    void playSoundsAtOnceAfterAWait_data();
-    void playSoundsAtOnceAfterAWait();
     void seekLandsPromptlyWhereAsked_data();
     void seekLandsPromptlyWhereAsked();
-    void closeReportsClosed();
-    void unplayableFileReturnsToClosed_data();
-    void unplayableFileReturnsToClosed();
-    void videoBesideTheSoundPlaysTheSoundOnly();
-    void fifoInPlaceOfAFileLeavesTheWindowAnswering();
-    void missingOrBrokenModuleFails_data();
-    void missingOrBrokenModuleFails();
-    void nameThatIsNotUtf8Opens();
     void panelShowsTheTotalOfTheRealFile();
-    void failureBoxOffersOpenAgain_data();
-    void failureBoxOffersOpenAgain();
-    void cyclesNeverHoldTheWindow();
-    void closeDuringPreroll();
-    void destroyWhilePlaying();
-    void eventOfAnEarlierOpenIsIgnored();
 
 private:
     std::unique_ptr<test::SoundServer> sound;
@@ -158,20 +84,6 @@ void MediaPlayerComponentTest::initTestCase() {
 void MediaPlayerComponentTest::cleanupTestCase() {
     fs::remove_all(Scratch);
     sound.reset();
-}
-
-void MediaPlayerComponentTest::layoutAndClosedControls() {
-    Fixture f;
-    QCOMPARE(f.MediaPlayer1.objectName(), QStringLiteral("MediaPlayer1"));
-    QCOMPARE(f.MediaPlayer1.size(), QSize(329, 41));
-    for (const char* name : {"PlayPause", "Stop", "Seek", "Volume", "Mute"}) {
-        auto* control = f.MediaPlayer1.findChild<QWidget*>(QLatin1String(name));
-        QVERIFY2(control != nullptr, name);
-        QVERIFY2(!control->isEnabled(), name);
-        QVERIFY2(!control->toolTip().isEmpty(), name);
-    }
-    QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
-    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
 }
 
 void MediaPlayerComponentTest::opensWithTheDurationKnown_data() {
@@ -281,142 +193,6 @@ void MediaPlayerComponentTest::lengthIsCountedFromTheFrames() {
     QVERIFY(failures.isEmpty());
 }
 
-void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
-    Fixture f;
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-
-    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Pausar"), Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.3, Patience);
-
-    f.MediaPlayer1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
-    f.MediaPlayer1.activateWindow();
-    f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Volume"))->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
-    const double paused = f.MediaPlayer1.PositionSeconds();
-    QVERIFY2(paused > 0.3 && paused < 3.0, qPrintable(QString::number(paused)));
-    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
-}
-
-// The volume bar and the mute button reach the stream's volume at the sound server, the one the
-// desktop's sound settings show, along the cubic curve: the bar's middle is the middle of the
-// server's scale, not an eighth of it.
-void MediaPlayerComponentTest::volumeIsTheSoundServersOwn() {
-    Fixture f;
-    f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    f.MediaPlayer1.SetAutoStart(true);
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(PlayingStream().percent, 100, Patience);
-
-    f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Volume"))->setValue(50);
-    QTRY_COMPARE_WITH_TIMEOUT(PlayingStream().percent, 50, Patience);
-    QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Mute")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(PlayingStream().muted, Patience);
-    QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Mute")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!PlayingStream().muted, Patience);
-    QCOMPARE(PlayingStream().percent, 50);
-    QVERIFY(f.failures.isEmpty());
-}
-
-void MediaPlayerComponentTest::seekBarClickSeeks() {
-    Fixture f;
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    f.MediaPlayer1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
-
-    auto* seek = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
-    QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() * 3 / 4, seek->height() / 2));
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 1.5, Patience);
-    QVERIFY(f.MediaPlayer1.PositionSeconds() < 2.9);
-}
-
-// Stop, and playing to the end, leave the file open and waiting at its start for Play.
-void MediaPlayerComponentTest::stopAndTheEndReturnToTheStart() {
-    Fixture f;
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    f.MediaPlayer1.SetAutoStart(true);
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
-    QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Stop")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
-
-    f.MediaPlayer1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
-    auto* seek = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
-    QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() * 2 / 3, seek->height() / 2));
-    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Pausar"), Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
-    QCOMPARE(seek->value(), 0);
-    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
-    QTest::mouseClick(f.PlayPause(), Qt::LeftButton); // and it plays again
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
-    QVERIFY(f.failures.isEmpty());
-}
-
-void MediaPlayerComponentTest::playSoundsAtOnceAfterAWait_data() {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("secondAfterPlay"); // the elapsed label a second after Play
-    QTest::newRow("after Abrir") << "open"
-                                 << "00:01";
-    QTest::newRow("after Stop") << "stop"
-                                << "00:01";
-    QTest::newRow("after the end") << "end"
-                                   << "00:01";
-    QTest::newRow("after a seek while paused") << "seek"
-                                               << "01:01";
-}
-
-// However long the file waited, Play is heard at once and the elapsed time runs from there; the
-// place the user chose while it waited is where it plays from.
-void MediaPlayerComponentTest::playSoundsAtOnceAfterAWait() {
-    QFETCH(QString, before);
-    QFETCH(QString, secondAfterPlay);
-    test::SoundMonitor monitor;
-    QVERIFY2(monitor.Started(), "parec did not start");
-    QStringList failures;
-    test::PanelRig<playback::MediaPlayerComponent> f(
-        nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
-    f.CurrentPath = before == "end" ? ThreeSeconds : TwoMinutesFive;
-    auto* playPause = f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("PlayPause"));
-    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(playPause->isEnabled(), Patience);
-
-    if (before == "stop" || before == "end") {
-        QTest::mouseClick(playPause, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
-        if (before == "stop") {
-            QTest::mouseClick(f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("Stop")), Qt::LeftButton);
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(playPause->toolTip(), QStringLiteral("Reproducir"), Patience);
-        QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("00:00"), Patience);
-    } else if (before == "seek") {
-        f.MediaPlayer1.SeekTo(60.0);
-        QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), QStringLiteral("01:00"), Patience);
-    }
-    QTest::qWait(2000);
-
-    monitor.Arm();
-    QElapsedTimer sincePlay;
-    sincePlay.start();
-    QTest::mouseClick(playPause, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(f.lbElapsedTime.text(), secondAfterPlay, Patience);
-    const qint64 labelAfter = sincePlay.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(monitor.HeardAfter().has_value(), Patience);
-    const qint64 soundAfter = *monitor.HeardAfter();
-    QVERIFY2(soundAfter <= 250, qPrintable(QStringLiteral("first sound %1 ms after Play").arg(soundAfter)));
-    QVERIFY2(labelAfter <= 900,
-             qPrintable(QStringLiteral("%1 shown %2 ms after Play").arg(secondAfterPlay).arg(labelAfter)));
-    QVERIFY(failures.isEmpty());
-}
-
 void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<double>("target");
@@ -453,206 +229,6 @@ void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked() {
                  qPrintable(QStringLiteral("sound %1 ms after the seek").arg(*monitor.HeardAfter())));
     }
     QVERIFY(f.failures.isEmpty());
-}
-
-void MediaPlayerComponentTest::closeReportsClosed() {
-    Fixture f;
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    f.MediaPlayer1.SetAutoStart(true); // plays as soon as it is open
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.1, Patience);
-
-    f.MediaPlayer1.SetFileName({});
-    QCOMPARE(f.states.last(), (QList<QVariant>{int(playback::OpenState::Open), 0}));
-    QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
-    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
-    QVERIFY(!f.PlayPause()->isEnabled());
-
-    // Closing what is already closed is no change and raises nothing.
-    const auto raised = f.states.size();
-    f.MediaPlayer1.SetFileName({});
-    QCOMPARE(f.states.size(), raised);
-    QVERIFY(f.failures.isEmpty());
-}
-
-void MediaPlayerComponentTest::unplayableFileReturnsToClosed_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    const QString notMp3 = QStringLiteral("no es un MP3 válido");
-    const QString notAFile = QStringLiteral("No es un archivo normal");
-    QTest::newRow("text named .mp3") << "text" << notMp3;
-    // Where GStreamer's display sinks are installed and no display is at hand, building one
-    // for a picture crashes in the sink's own thread.
-    QTest::newRow("PNG named .mp3") << "picture" << QStringLiteral("no contiene sonido");
-    QTest::newRow("JPEG named .mp3") << "jpeg" << QStringLiteral("no contiene sonido");
-    QTest::newRow("empty") << "empty" << notMp3;
-    QTest::newRow("missing") << "missing" << QStringLiteral("no existe");
-    QTest::newRow("dangling link") << "dangling" << QStringLiteral("no existe");
-    QTest::newRow("folder") << "folder" << QStringLiteral("Es una carpeta");
-    QTest::newRow("FIFO") << "fifo" << notAFile;
-    QTest::newRow("link to /dev/zero") << "/dev/zero" << notAFile;
-    QTest::newRow("link to /dev/null") << "/dev/null" << notAFile;
-    QTest::newRow("socket") << "socket" << notAFile;
-}
-
-void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
-    QFETCH(QString, kind);
-    QFETCH(QString, reason);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const fs::path path = fs::path(dir.path().toStdString()) / (kind == "folder" ? "folder.mp3" : "song.mp3");
-    int socketDescriptor = -1;
-    if (kind == "text") {
-        fs::copy_file(NotAudio, path);
-    } else if (kind == "picture") {
-        fs::copy_file(Picture, path);
-    } else if (kind == "jpeg") {
-        fs::copy_file(JpegPicture, path);
-    } else if (kind == "empty") {
-        QFile(path).open(QIODevice::WriteOnly);
-    } else if (kind == "dangling") {
-        fs::create_symlink(path.parent_path() / "gone.mp3", path);
-    } else if (kind == "folder") {
-        fs::create_directory(path);
-    } else if (kind == "fifo") {
-        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
-    } else if (kind.startsWith('/')) {
-        fs::create_symlink(kind.toStdString(), path);
-    } else if (kind == "socket") {
-        socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        QCOMPARE(::bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
-
-    Fixture f;
-    f.MediaPlayer1.SetFileName(path);
-    f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.failures.size(), 1, Patience);
-    if (socketDescriptor >= 0) {
-        ::close(socketDescriptor);
-    }
-    QCOMPARE(f.LastState(), 0);
-    QVERIFY(f.states.size() >= 2);
-    const QString& text = f.failures.first();
-    // The name comes in Unicode isolates (U+2068 ... U+2069), so that nothing in it turns the rest.
-    QVERIFY2(text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n\u2068") +
-                             QString::fromStdString(path.string()) + QChar(0x2069)),
-             qPrintable(text));
-    QVERIFY2(text.contains(reason), qPrintable(text));
-    QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
-    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
-
-    // The component goes on: the next good file opens and plays.
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
-    QCOMPARE(f.failures.size(), 1);
-}
-
-void MediaPlayerComponentTest::videoBesideTheSoundPlaysTheSoundOnly() {
-    Fixture f;
-    f.MediaPlayer1.SetFileName(VideoAndSound);
-    f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QVERIFY2(qAbs(f.MediaPlayer1.DurationSeconds() - 4.0) < 0.2,
-             qPrintable(QString::number(f.MediaPlayer1.DurationSeconds())));
-    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
-    QCOMPARE(PlayingStream().percent, 100);
-    // Played to its end, it waits at the start as a sound file does.
-    QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
-    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
-    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
-    QVERIFY(f.failures.isEmpty());
-}
-
-void MediaPlayerComponentTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const fs::path listed = fs::path(dir.path().toStdString()) / "listed.mp3";
-    fs::copy_file(ThreeSeconds, listed);
-    Fixture f;
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-
-    // The listed file is replaced by a FIFO that nothing writes to.
-    fs::remove(listed);
-    QCOMPARE(::mkfifo(listed.c_str(), 0600), 0);
-    // Were the FIFO opened for reading and waited on, this writer would end the wait after a
-    // second, and the timer below would come late instead of the test hanging.
-    std::thread writer([&listed] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const int descriptor = ::open(listed.c_str(), O_WRONLY | O_NONBLOCK);
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-    });
-    QElapsedTimer clock;
-    qint64 firedAfter = -1;
-    clock.start();
-    QTimer::singleShot(10, this, [&] { firedAfter = clock.elapsed(); });
-    f.MediaPlayer1.SetFileName(listed);
-    QTRY_VERIFY_WITH_TIMEOUT(firedAfter >= 0, Patience);
-    writer.join();
-    QVERIFY2(firedAfter < 100, qPrintable(QString::number(firedAfter)));
-    QTRY_COMPARE_WITH_TIMEOUT(f.failures.size(), 1, Patience);
-    QCOMPARE(f.LastState(), 0);
-
-    f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
-}
-
-void MediaPlayerComponentTest::missingOrBrokenModuleFails_data() {
-    QTest::addColumn<bool>("broken");
-    QTest::newRow("missing") << false;
-    QTest::newRow("broken") << true;
-}
-
-void MediaPlayerComponentTest::missingOrBrokenModuleFails() {
-    QFETCH(bool, broken);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString module = dir.filePath(QStringLiteral("reproductor-mp3-playback.so"));
-    if (broken) {
-        QFile file(module);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a shared library");
-    }
-    QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1(
-        nullptr, [&](QWidget*, const QString& text) { failures << text; }, {module});
-    QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
-
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        MediaPlayer1.SetFileName(ThreeSeconds);
-        // The file is opened off the window's thread; the module is looked for once it is.
-        QTRY_COMPARE(failures.size(), attempt + 1);
-        QCOMPARE(states.last(), (QList<QVariant>{int(playback::OpenState::Opening), 0}));
-        QVERIFY2(failures.last().contains(QStringLiteral("módulo de reproducción")),
-                 qPrintable(failures.last()));
-        QCOMPARE(MediaPlayer1.DurationSeconds(), 0.0);
-    }
-    MediaPlayer1.SetFileName({}); // nothing is open: no change
-    QCOMPARE(states.size(), 4);
-}
-
-void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const fs::path oddName = fs::path(dir.path().toStdString()) / "can\xe7i\xf3n #1 %20.mp3";
-    fs::copy_file(ThreeSeconds, oddName);
-
-    Fixture f;
-    f.MediaPlayer1.SetFileName(oddName);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 3.0) < 0.1);
-    QVERIFY(f.failures.isEmpty());
-    f.MediaPlayer1.SetFileName({});
-    fs::remove(oddName); // QTemporaryDir cannot remove a name it cannot spell
 }
 
 void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
@@ -695,133 +271,6 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QVERIFY(!f.PlayerOpen);
     QCOMPARE(f.lbTotalTime.text(), QStringLiteral("00:00"));
     QVERIFY(failures.isEmpty());
-}
-
-void MediaPlayerComponentTest::failureBoxOffersOpenAgain_data() {
-    QTest::addColumn<QString>("path");
-    // Refused before the back end sees it, and given up by the back end.
-    QTest::newRow("missing") << QString::fromStdString((Fixtures / "gone.mp3").string());
-    QTest::newRow("text named .mp3") << QString::fromStdString(NotAudio.string());
-}
-
-void MediaPlayerComponentTest::failureBoxOffersOpenAgain() {
-    QFETCH(QString, path);
-    QStringList captionsWithBox;
-    test::PanelRig<playback::MediaPlayerComponent> f(
-        nullptr, [&](QWidget*, const QString&) { captionsWithBox << f.CmdOpen.text(); });
-    f.CurrentPath = path.toStdString();
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(captionsWithBox.size(), attempt, Patience);
-        QCOMPARE(captionsWithBox.last(), QStringLiteral("Open"));
-        QCOMPARE(f.CmdOpen.text(), QStringLiteral("Open"));
-        QCOMPARE(f.CmdOpen.accessibleName(), QStringLiteral("Abrir"));
-        QVERIFY(!f.PlayerOpen);
-    }
-    // The next click opens, as the caption says.
-    f.CurrentPath = ThreeSeconds;
-    QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-    QCOMPARE(f.CmdOpen.text(), QStringLiteral("Close"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.lbTotalTime.text(), QStringLiteral("00:03"), Patience);
-    QVERIFY(f.PlayerOpen);
-}
-
-// Opens, plays, seeks and closes again and again while a 10 ms timer on the window's thread
-// measures how long the thread was kept from it.
-void MediaPlayerComponentTest::cyclesNeverHoldTheWindow() {
-    Fixture f;
-    f.MediaPlayer1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
-    auto* seek = f.MediaPlayer1.findChild<QSlider*>(QStringLiteral("Seek"));
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    connect(&ticker, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    sinceTick.start();
-    ticker.start(10);
-
-    for (int cycle = 0; cycle < 300; ++cycle) {
-        f.MediaPlayer1.SetFileName(cycle % 2 == 0 ? ThreeSeconds : TwoMinutesFive);
-        f.MediaPlayer1.SetAutoStart(false);
-        // qWaitFor looks every few milliseconds, so that the cycles take little longer than the player.
-        QVERIFY(QTest::qWaitFor([&] { return f.LastState() == int(playback::OpenState::Open); }, Patience));
-        QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-        QVERIFY(
-            QTest::qWaitFor([&] { return f.PlayPause()->toolTip() == QStringLiteral("Pausar"); }, Patience));
-        QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(seek->width() / 2, seek->height() / 2));
-        QVERIFY(QTest::qWaitFor([&] { return f.MediaPlayer1.PositionSeconds() > 1.0; }, Patience));
-        f.MediaPlayer1.SetFileName({});
-        QCOMPARE(f.LastState(), 0);
-    }
-    ticker.stop();
-    QVERIFY2(longestGap <= 250,
-             qPrintable(QStringLiteral("the window's thread was held %1 ms").arg(longestGap)));
-    QVERIFY(f.failures.isEmpty());
-}
-
-// Closed before it has prerolled, the file reports nothing more and the next one opens.
-void MediaPlayerComponentTest::closeDuringPreroll() {
-    Fixture f;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        f.MediaPlayer1.SetFileName(ThreeSeconds);
-        f.MediaPlayer1.SetFileName({});
-    }
-    QCOMPARE(f.states.size(), 40);
-    QTest::qWait(300);
-    QCOMPARE(f.states.size(), 40);
-    QCOMPARE(f.LastState(), 0);
-    QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
-
-    f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
-    QVERIFY(f.failures.isEmpty());
-}
-
-// Destroyed while it plays, the component returns at once; the pipeline goes down on its own and
-// only then lets the file go.
-void MediaPlayerComponentTest::destroyWhilePlaying() {
-    const fs::path playing = Scratch / "destroyed.mp3";
-    fs::copy_file(TwoMinutesFive, playing, fs::copy_options::overwrite_existing);
-    for (int round = 0; round < 3; ++round) {
-        auto f = std::make_unique<Fixture>();
-        f->MediaPlayer1.SetFileName(playing);
-        QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(playback::OpenState::Open), Patience);
-        QTRY_VERIFY_WITH_TIMEOUT(f->MediaPlayer1.PositionSeconds() > 0.2, Patience);
-        QVERIFY(test::DescriptorsOf(playing) > 0);
-        QElapsedTimer clock;
-        clock.start();
-        f.reset();
-        QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(test::DescriptorsOf(playing), 0, 2000);
-    fs::remove(playing);
-}
-
-// The report of a file given up comes after the next file was given: it is not taken for that one.
-void MediaPlayerComponentTest::eventOfAnEarlierOpenIsIgnored() {
-    Fixture f;
-    QList<double> durationsAtOpen;
-    connect(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
-        if (next == int(playback::OpenState::Open)) {
-            durationsAtOpen << f.MediaPlayer1.DurationSeconds();
-        }
-    });
-    f.MediaPlayer1.SetFileName(ThreeSeconds);
-    f.MediaPlayer1.SetAutoStart(true);
-    // The first file prerolls and reports while the window's thread is busy.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
-    QTest::qWait(200);
-    QCOMPARE(durationsAtOpen.size(), 1);
-    QVERIFY2(qAbs(durationsAtOpen.first() - 125.6) < 0.4,
-             qPrintable(QString::number(durationsAtOpen.first())));
-    // Neither the first file's auto-start nor its playing reached the second one.
-    QCOMPARE(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"));
-    QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
 }
 
 QTEST_MAIN(MediaPlayerComponentTest)

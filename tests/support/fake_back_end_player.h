@@ -1,0 +1,101 @@
+#pragma once
+
+// The player component on the fake back end, for the tests of the component's own logic. The test
+// target is given the fake module's path as MP3_FAKE_BACK_END.
+
+#include "playback/file_source.h"
+#include "playback/media_player_component.h"
+#include "playback/stream_length.h"
+#include "tests/support/fake_back_end.h"
+
+#include <QCoreApplication>
+#include <QPluginLoader>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QThreadPool>
+#include <QToolButton>
+
+#include <filesystem>
+#include <variant>
+
+namespace test {
+
+inline QString FakeBackEndPath() {
+    return QStringLiteral(MP3_FAKE_BACK_END);
+}
+
+// The test's side of the fake module; the component loads the same instance. Null when the module
+// does not load. It stays loaded until the test ends.
+inline FakeBackEndModule* LoadedFakeBackEndModule() {
+    QPluginLoader loader(FakeBackEndPath());
+    return qobject_cast<FakeBackEndModule*>(loader.instance());
+}
+
+// Lets what the component handed to Qt's pool finish (opening a file and reading its head, then
+// counting its frames, which starts once the opened file is back) and delivers what it sent back
+// to the window's thread.
+inline void Settle() {
+    for (int round = 0; round < 2; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The length the component estimates from the file's head, before its frames are counted.
+inline qint64 EstimateOf(const std::filesystem::path& path) {
+    const auto opened = playback::OpenFileSource(path);
+    const auto* source = std::get_if<playback::FileSource>(&opened);
+    return source ? playback::ReadStreamLengthMs(source->Descriptor()).value_or(0) : 0;
+}
+
+// The back end's Open as the fake records it.
+inline QString OpenCall(const std::filesystem::path& path, int volume = 100, bool muted = false) {
+    return QStringLiteral("Open:%1:%2:%3")
+        .arg(EstimateOf(path))
+        .arg(volume)
+        .arg(muted ? QStringLiteral("muted") : QStringLiteral("sound"));
+}
+
+// The argument of a recorded call, as a number: "Seek:1250" gives 1250.
+inline qint64 Argument(const QString& call) {
+    return call.section(QLatin1Char(':'), 1, 1).toLongLong();
+}
+
+// The component on the fake back end, shown (the seek bar moves by whole pixels), its failure box
+// replaced by a record of the texts it would show.
+struct FakeBackEndPlayer {
+    FakeBackEndPlayer() { MediaPlayer1.show(); }
+
+    QStringList failures;
+    playback::MediaPlayerComponent MediaPlayer1{
+        nullptr, [this](QWidget*, const QString& text) { failures << text; }, {FakeBackEndPath()}};
+    QSignalSpy states{&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged};
+    QSignalSpy playStates{&MediaPlayer1, &playback::PlayerComponent::PlayingStateChanged};
+    QSignalSpy seeked{&MediaPlayer1, &playback::PlayerComponent::Seeked};
+    QSignalSpy durations{&MediaPlayer1, &playback::PlayerComponent::DurationChanged};
+
+    FakeBackEnd& BackEnd() const { return *LoadedFakeBackEndModule()->Made(); }
+    playback::PlayerBackEndEvents& Events() const { return BackEnd().events; }
+    playback::OpenTicket Ticket() const { return BackEnd().ticket; }
+    int LastState() const { return states.isEmpty() ? -1 : states.last().at(1).toInt(); }
+    template <typename Control = QToolButton> Control* Find(const char* name) const {
+        return MediaPlayer1.findChild<Control*>(QLatin1String(name));
+    }
+    QToolButton* PlayPause() const { return Find("PlayPause"); }
+    QSlider* SeekBar() const { return Find<QSlider>("Seek"); }
+
+    // Gives `path` and lets it reach the back end, which has not said yet that it is open.
+    void Give(const std::filesystem::path& path, bool autoStart = false) {
+        MediaPlayer1.SetFileName(path);
+        MediaPlayer1.SetAutoStart(autoStart);
+        Settle();
+    }
+    // And the back end says so.
+    void Open(const std::filesystem::path& path, bool autoStart = false) {
+        Give(path, autoStart);
+        Events().BackEnd_Opened(Ticket());
+    }
+    void Playing(bool playing) { Events().BackEnd_PlayingChanged(Ticket(), playing); }
+};
+
+} // namespace test

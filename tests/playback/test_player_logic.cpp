@@ -381,18 +381,21 @@ void PlayerLogicTest::lengthFromTheBackEndWithoutACount() {
 void PlayerLogicTest::countOfAnEarlierFileIsDropped() {
     Fixture f;
     f.MediaPlayer1.SetFileName(VbrNinety);
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents(); // the file reaches the back end and its count starts
+    playback::DiskThreads().waitForDone();
+    QCoreApplication::processEvents(); // the file reaches the back end
     QCOMPARE(f.BackEnd().Calls(QStringLiteral("Open")).size(), 1);
+    f.Events().BackEnd_Opened(f.Ticket()); // and its count starts
     f.MediaPlayer1.SetFileName(TwoMinutesFive);
+    Settle();
+    f.Events().BackEnd_Opened(f.Ticket());
     Settle();
     const QStringList& calls = f.BackEnd().calls;
     const qsizetype secondOpen = calls.lastIndexOf(OpenCall(TwoMinutesFive));
     QVERIFY(secondOpen > 0);
     const QStringList counts = calls.mid(secondOpen).filter(QStringLiteral("SetDuration"));
-    QCOMPARE(counts.size(), 1);
-    QVERIFY2(qAbs(Argument(counts.first()) - 125600) < 400, qPrintable(counts.first()));
-    f.Events().BackEnd_Opened(f.Ticket());
+    QVERIFY(!counts.isEmpty());
+    for (const QString& count : counts)
+        QVERIFY2(qAbs(Argument(count) - 125600) < 400, qPrintable(count));
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
 }
 

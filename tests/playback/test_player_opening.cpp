@@ -132,9 +132,16 @@ void PlayerOpeningTest::latestFileGivenWins() {
     f.MediaPlayer1.SetFileName(ThreeSeconds);
     QCOMPARE(f.states.size(), 1); // opening all along
     Settle();
-    QCOMPARE(f.BackEnd().Calls(QStringLiteral("Open")).last(), OpenCall(ThreeSeconds));
-    QCOMPARE(f.BackEnd().Calls(QStringLiteral("SetDuration")).size(), 0); // an Info header: nothing to count
+    const QStringList& calls = f.BackEnd().calls;
+    QCOMPARE(calls.filter(QStringLiteral("Open:")).last(), OpenCall(ThreeSeconds));
+    // An Info header that fits the file: its length stands at once, and nothing is counted.
+    const QStringList lengths =
+        calls.mid(calls.lastIndexOf(OpenCall(ThreeSeconds))).filter(QStringLiteral("SetDuration"));
+    QCOMPARE(lengths.size(), 1);
     f.Events().BackEnd_Opened(f.Ticket());
+    Settle();
+    QCOMPARE(calls.mid(calls.lastIndexOf(OpenCall(ThreeSeconds))).filter(QStringLiteral("SetDuration")),
+             lengths);
     QCOMPARE(f.MediaPlayer1.OpenFileName(), ThreeSeconds);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 3.0) < 0.1);
 

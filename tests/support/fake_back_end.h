@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace test {
 
@@ -55,9 +56,10 @@ public:
     void SetMuted(bool muted) override {
         calls << (muted ? QStringLiteral("SetMuted:true") : QStringLiteral("SetMuted:false"));
     }
-    void SetDuration(qint64 milliseconds) override {
+    void SetDuration(qint64 milliseconds, std::vector<tag::SeekPoint> table) override {
         calls << QStringLiteral("SetDuration:%1").arg(milliseconds);
         duration = milliseconds;
+        seekTable = std::move(table);
     }
     qint64 Duration() const override { return duration; }
     qint64 Position() const override { return position; }
@@ -79,6 +81,7 @@ public:
     playback::OpenTicket ticket = 0;       // of the last Open
     qint64 duration = 0;                   // ms, as Duration() answers it
     qint64 position = 0;                   // ms, as Position() answers it
+    std::vector<tag::SeekPoint> seekTable; // as the last SetDuration handed it
 
 private:
     std::optional<playback::FileSource> file; // the file open in the back end, until Close

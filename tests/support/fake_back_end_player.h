@@ -3,6 +3,7 @@
 // The player component on the fake back end, for the tests of the component's own logic. The test
 // target is given the fake module's path as MP3_FAKE_BACK_END.
 
+#include "playback/disk_threads.h"
 #include "playback/file_source.h"
 #include "playback/media_player_component.h"
 #include "playback/stream_length.h"
@@ -36,6 +37,7 @@ inline FakeBackEndModule* LoadedFakeBackEndModule() {
 // to the window's thread.
 inline void Settle() {
     for (int round = 0; round < 2; ++round) {
+        playback::DiskThreads().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }
@@ -45,7 +47,10 @@ inline void Settle() {
 inline qint64 EstimateOf(const std::filesystem::path& path) {
     const auto opened = playback::OpenFileSource(path);
     const auto* source = std::get_if<playback::FileSource>(&opened);
-    return source ? playback::ReadStreamLengthMs(source->Descriptor()).value_or(0) : 0;
+    if (!source)
+        return 0;
+    const auto estimate = playback::ReadStreamLength(source->Descriptor());
+    return estimate ? static_cast<qint64>(estimate->milliseconds) : 0;
 }
 
 // The back end's Open as the fake records it.
@@ -90,10 +95,11 @@ struct FakeBackEndPlayer {
         MediaPlayer1.SetAutoStart(autoStart);
         Settle();
     }
-    // And the back end says so.
+    // And the back end says so; the count of its frames, which starts then, is delivered.
     void Open(const std::filesystem::path& path, bool autoStart = false) {
         Give(path, autoStart);
         Events().BackEnd_Opened(Ticket());
+        Settle();
     }
     void Playing(bool playing) { Events().BackEnd_PlayingChanged(Ticket(), playing); }
 };

@@ -5,6 +5,8 @@
 #include "playback/player_controls.h"
 #include "playback/stream_length.h"
 
+#include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -87,7 +89,8 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
     // The estimate is shown at once, and the length counted from the frames as soon as it is known.
     frameCounter.Start(source.Descriptor(),
                        [this](qint64 milliseconds) { FrameCounter_Counted(milliseconds); });
-    openTicket = backEnd->Open(std::move(source), checked.estimate, volume, muted);
+    // The auto-start flag is read here: the window sets it with the path, before this comes back.
+    openTicket = backEnd->Open(std::move(source), checked.estimate, volume, muted, autoStart);
 }
 
 void MediaPlayerComponent::SetAutoStart(bool start) {
@@ -187,6 +190,29 @@ void MediaPlayerComponent::ShowPlayingState() {
     }
 }
 
+// After the window's first frame, the back end's module is loaded off the window's thread and the
+// back end readies GStreamer on its own, so that the first file, handed or opened, starts at once.
+bool MediaPlayerComponent::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !warmUpAsked) {
+        warmUpAsked = true;
+        QTimer::singleShot(0, this, &MediaPlayerComponent::WarmUp);
+    }
+    return PlayerComponent::event(event);
+}
+
+void MediaPlayerComponent::WarmUp() {
+    QtConcurrent::run([locations = backEndLocations] {
+        return LoadBackEndModule(locations);
+    }).then(this, [this](PlayerBackEndFactory* factory) {
+        if (factory != nullptr && !backEnd) {
+            backEnd = factory->Create(*this);
+        }
+        if (backEnd) {
+            backEnd->Prepare();
+        }
+    });
+}
+
 bool MediaPlayerComponent::EnsureBackEnd() {
     if (!backEnd) {
         if (PlayerBackEndFactory* factory = LoadBackEndModule(backEndLocations)) {
@@ -274,13 +300,10 @@ void MediaPlayerComponent::Controls_MutedChanged(bool mute) {
     }
 }
 
-// The auto-start flag is read here, once the file has prerolled: the window sets it after the path.
+// An auto-started file is already playing: the back end tells it next.
 void MediaPlayerComponent::BackEnd_Opened(OpenTicket ticket) {
     if (ticket == openTicket) {
         ChangeOpenState(OpenState::Open);
-        if (autoStart) {
-            backEnd->Play();
-        }
     }
 }
 

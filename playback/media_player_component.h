@@ -19,8 +19,8 @@ namespace playback {
 class PlayerControls;
 
 // The player: its own controls (play/pause, stop, seek, volume, mute) in its 329 x 41 area, and a
-// media back end loaded from its module at the first file given, so that a window that never
-// plays pays nothing for it.
+// media back end loaded from its module once the window has painted, off the window's thread, and
+// readied ahead of the first file.
 class MediaPlayerComponent final : public PlayerComponent, private PlayerBackEndEvents {
     Q_OBJECT
 public:
@@ -49,6 +49,9 @@ public:
     std::filesystem::path OpenFileName() const override;
     std::optional<tag::TagRecord> OpenFileTag() const override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     // A file opened and checked off the window's thread, with its length as estimated from its head.
     struct CheckedFile {
@@ -60,6 +63,7 @@ private:
     void ShowPlayingState();
 
     qint64 DurationMs() const;
+    void WarmUp();
     bool EnsureBackEnd();
     void ChangeOpenState(OpenState next);
     void Fail(FailureReason reason);
@@ -89,7 +93,8 @@ private:
     std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
-    int volume = 100; // percent, as the volume bar shows it
+    bool warmUpAsked = false; // at the first paint
+    int volume = 100;         // percent, as the volume bar shows it
     bool muted = false;
     bool playing = false;                      // as the back end last told it
     bool stopped = false;                      // a stop was asked since the file last played

@@ -2,6 +2,7 @@
 
 #include "playback/backend/audio_output.h"
 #include "playback/backend/gst_failure.h"
+#include "playback/backend/warm_up.h"
 
 #include <gst/audio/streamvolume.h>
 
@@ -59,18 +60,6 @@ OwnedElement MakeDiscardingSink() {
     return OwnedElement(sink);
 }
 
-// The first call builds GStreamer's registry where it is missing or out of date; later ones, on
-// any thread, return at once.
-bool StartGStreamer() {
-    GError* error = nullptr;
-    if (gst_init_check(nullptr, nullptr, &error)) {
-        return true;
-    }
-    qWarning("reproductor-mp3: GStreamer cannot start: %s", error != nullptr ? error->message : "");
-    g_clear_error(&error);
-    return false;
-}
-
 double VolumeFraction(int percent) {
     return std::clamp(percent, 0, 100) / 100.0;
 }
@@ -100,7 +89,8 @@ std::shared_ptr<PipelineWorker> PipelineWorker::Start(Settings settings) {
 PipelineWorker::PipelineWorker(Settings settings)
     : source(std::move(settings.source)), estimatedDuration(settings.estimatedDuration),
       ticket(settings.ticket), events(std::move(settings.events)), context(g_main_context_new()),
-      loop(g_main_loop_new(context, FALSE)), volume(settings.volume), muted(settings.muted) {
+      loop(g_main_loop_new(context, FALSE)), volume(settings.volume), muted(settings.muted),
+      playOnOpen(settings.play) {
     clock.duration = estimatedDuration;
 }
 
@@ -471,6 +461,14 @@ void PipelineWorker::Pipeline_Prerolled() {
         prerolled = true;
         streamMadeAt = std::chrono::steady_clock::now();
         TellWindow([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
+        // Played from here, without waiting for the window to hear of the open and ask for it.
+        if (playOnOpen) {
+            const std::lock_guard lock(requestsMutex);
+            if (!requests.play) {
+                requests.lastPlay = true;
+                pendingPlay = true;
+            }
+        }
     }
     if (remaking) {
         remaking = false;

@@ -31,6 +31,7 @@ public:
         OpenTicket ticket = 0;
         int volume = 100; // percent, perceptual
         bool muted = false;
+        bool play = false; // plays as soon as it is open
         std::shared_ptr<EventSink> events;
         std::shared_ptr<RunningWorkers> threads; // counts this worker's thread while it runs
     };
@@ -121,6 +122,7 @@ private:
     std::uint64_t fileBytes = 0;
     int volume;
     bool muted;
+    const bool playOnOpen;
     bool busWatched = false;
     bool prerolled = false;         // the first preroll is done: the file is open
     bool failed = false;            // given up: nothing more is reported

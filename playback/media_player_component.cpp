@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -33,6 +34,9 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     connect(controls, &PlayerControls::SeekRequested, this, &MediaPlayerComponent::Controls_SeekRequested);
     connect(controls, &PlayerControls::VolumeChanged, this, &MediaPlayerComponent::Controls_VolumeChanged);
     connect(controls, &PlayerControls::MutedChanged, this, &MediaPlayerComponent::Controls_MutedChanged);
+    if (auto* play = controls->findChild<QToolButton*>(QStringLiteral("PlayPause"))) {
+        play->installEventFilter(this);
+    }
     // What the remote control is told of the volume bar.
     connect(controls, &PlayerControls::VolumeChanged, this, &PlayerComponent::VolumeChanged);
 }
@@ -192,12 +196,13 @@ void MediaPlayerComponent::ShowPlayingState() {
 
 // After the window's first frame, the back end's module is loaded off the window's thread and the
 // back end readies GStreamer on its own, so that the first file, handed or opened, starts at once.
-bool MediaPlayerComponent::event(QEvent* event) {
-    if (event->type() == QEvent::Paint && !warmUpAsked) {
-        warmUpAsked = true;
+// The play button stands for the component: the component itself draws nothing and is sent no paint.
+bool MediaPlayerComponent::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
         QTimer::singleShot(0, this, &MediaPlayerComponent::WarmUp);
     }
-    return PlayerComponent::event(event);
+    return PlayerComponent::eventFilter(watched, event);
 }
 
 void MediaPlayerComponent::WarmUp() {

@@ -50,7 +50,7 @@ public:
     std::optional<tag::TagRecord> OpenFileTag() const override;
 
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A file opened and checked off the window's thread, with its length as estimated from its head.
@@ -93,8 +93,7 @@ private:
     std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
-    bool warmUpAsked = false; // at the first paint
-    int volume = 100;         // percent, as the volume bar shows it
+    int volume = 100; // percent, as the volume bar shows it
     bool muted = false;
     bool playing = false;                      // as the back end last told it
     bool stopped = false;                      // a stop was asked since the file last played

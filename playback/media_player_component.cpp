@@ -7,6 +7,9 @@
 #include "playback/stream_length.h"
 #include "playback/tag_reader_module.h"
 
+#include <QEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -35,6 +38,9 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     connect(controls, &PlayerControls::SeekRequested, this, &MediaPlayerComponent::Controls_SeekRequested);
     connect(controls, &PlayerControls::VolumeChanged, this, &MediaPlayerComponent::Controls_VolumeChanged);
     connect(controls, &PlayerControls::MutedChanged, this, &MediaPlayerComponent::Controls_MutedChanged);
+    if (auto* play = controls->findChild<QToolButton*>(QStringLiteral("PlayPause"))) {
+        play->installEventFilter(this);
+    }
     // What the remote control is told of the volume bar.
     connect(controls, &PlayerControls::VolumeChanged, this, &PlayerComponent::VolumeChanged);
 }
@@ -115,7 +121,8 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
     }
     const qint64 shown = checked.counted ? static_cast<qint64>(checked.counted->milliseconds)
                                          : static_cast<qint64>(estimate ? estimate->milliseconds : 0);
-    openTicket = backEnd->Open(std::move(source), shown, volume, muted);
+    // The auto-start flag is read here: the window sets it with the path, before this comes back.
+    openTicket = backEnd->Open(std::move(source), shown, volume, muted, autoStart);
     if (checked.counted) {
         TakeLength(shown, std::move(checked.counted->seekTable));
     } else if (estimate && (estimate->fromHeader || estimate->constantBitRate || estimate->headerRefuted)) {
@@ -124,8 +131,16 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
     }
 }
 
+// The flag goes to the back end with the file; a file it already has and that is not yet open
+// starts, or waits, as the flag says now.
 void MediaPlayerComponent::SetAutoStart(bool start) {
-    autoStart = start;
+    if (std::exchange(autoStart, start) != start && openState == OpenState::Opening && openTicket != 0) {
+        if (start) {
+            backEnd->Play();
+        } else {
+            backEnd->Pause();
+        }
+    }
 }
 
 double MediaPlayerComponent::DurationSeconds() const {
@@ -225,6 +240,27 @@ void MediaPlayerComponent::ShowPlayingState() {
     }
 }
 
+// After the window's first frame, the back end's module is loaded off the window's thread and the
+// back end readies GStreamer on its own, so that the first file, handed or opened, starts at once.
+// The play button stands for the component: the component itself draws nothing and is sent no paint.
+bool MediaPlayerComponent::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MediaPlayerComponent::WarmUp);
+    }
+    return PlayerComponent::eventFilter(watched, event);
+}
+
+void MediaPlayerComponent::WarmUp() {
+    QtConcurrent::run(&DiskThreads(), [locations = backEndLocations] {
+        return LoadBackEndModule(locations);
+    }).then(this, [this](PlayerBackEndFactory* factory) {
+        if (EnsureBackEnd(factory)) {
+            backEnd->Prepare();
+        }
+    });
+}
+
 bool MediaPlayerComponent::EnsureBackEnd(PlayerBackEndFactory* factory) {
     if (!backEnd && factory) {
         backEnd = factory->Create(*this);
@@ -312,13 +348,10 @@ void MediaPlayerComponent::Controls_MutedChanged(bool mute) {
     }
 }
 
-// The auto-start flag is read here, once the file has prerolled: the window sets it after the path.
+// An auto-started file is already playing: the back end tells it next.
 void MediaPlayerComponent::BackEnd_Opened(OpenTicket ticket) {
     if (ticket == openTicket) {
         ChangeOpenState(OpenState::Open);
-        if (autoStart) {
-            backEnd->Play();
-        }
         // Counted now, so that the player has had the disk for what it plays first.
         if (pendingCount) {
             frameCounter.Start(std::move(pendingCount->file), pendingCount->identity,

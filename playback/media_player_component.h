@@ -19,8 +19,8 @@ namespace playback {
 class PlayerControls;
 
 // The player: its own controls (play/pause, stop, seek, volume, mute) in its 329 x 41 area, and a
-// media back end loaded from its module at the first file given, so that a window that never
-// plays pays nothing for it.
+// media back end loaded from its module once the window has painted, off the window's thread, and
+// readied ahead of the first file.
 class MediaPlayerComponent final : public PlayerComponent, private PlayerBackEndEvents {
     Q_OBJECT
 public:
@@ -50,6 +50,9 @@ public:
     std::optional<tag::TagRecord> OpenFileTag() const override;
     std::optional<Id3v2Fields> OpenFileId3v2() const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // A file opened and checked off the window's thread, with its length as its head tells it or as
     // counted at an earlier open.
@@ -73,6 +76,7 @@ private:
     void ShowPlayingState();
 
     qint64 DurationMs() const;
+    void WarmUp();
     bool EnsureBackEnd(PlayerBackEndFactory* factory);
     void ChangeOpenState(OpenState next);
     void Fail(FailureReason reason);

@@ -39,10 +39,15 @@ class PlayerBackEnd {
 public:
     virtual ~PlayerBackEnd() = default;
 
+    // Readies, on a thread of its own, what the first file's pipeline would otherwise load on its way
+    // to sound; reports nothing. Later calls do nothing.
+    virtual void Prepare() = 0;
     // Loads `source`, replacing what was open, and reports BackEnd_Opened or BackEnd_Failed with the
     // ticket returned. `estimatedDuration` (ms, 0 when unknown) stands in for a length the back end
-    // finds only while playing; the file plays at `volume` (percent, perceptual) and `muted`.
-    virtual OpenTicket Open(FileSource source, qint64 estimatedDuration, int volume, bool muted) = 0;
+    // finds only while playing; the file plays at `volume` (percent, perceptual) and `muted`, and
+    // with `play` it plays as soon as it is open, as if Play had been asked then.
+    virtual OpenTicket Open(FileSource source, qint64 estimatedDuration, int volume, bool muted,
+                            bool play) = 0;
     virtual void Close() = 0; // reports nothing more for what was open
 
     virtual void PlayPause() = 0; // the opposite of what was last asked
@@ -72,5 +77,5 @@ public:
 
 } // namespace playback
 
-#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/5"
+#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/6"
 Q_DECLARE_INTERFACE(playback::PlayerBackEndFactory, PlaybackPlayerBackEndFactory_iid)

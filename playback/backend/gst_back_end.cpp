@@ -1,10 +1,13 @@
 #include "playback/backend/gst_back_end.h"
 
 #include "playback/backend/pipeline_worker.h"
+#include "playback/backend/warm_up.h"
 
 #include <QDebug>
 #include <QTimer>
 
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace playback {
@@ -23,11 +26,27 @@ GstBackEnd::~GstBackEnd() {
     Retire();
 }
 
-OpenTicket GstBackEnd::Open(FileSource source, qint64 estimatedDuration, int volume, bool muted) {
+// On a thread of its own, counted with the pipelines' so that the program's end waits for it too.
+void GstBackEnd::Prepare() {
+    if (std::exchange(prepared, true)) {
+        return;
+    }
+    threads->Enter();
+    try {
+        std::thread([workers = threads] {
+            WarmUpGStreamer();
+            workers->Leave();
+        }).detach();
+    } catch (const std::system_error&) {
+        threads->Leave(); // the first file loads what it needs itself
+    }
+}
+
+OpenTicket GstBackEnd::Open(FileSource source, qint64 estimatedDuration, int volume, bool muted, bool play) {
     Retire();
     ++ticket;
-    worker =
-        PipelineWorker::Start({std::move(source), estimatedDuration, ticket, volume, muted, sink, threads});
+    worker = PipelineWorker::Start(
+        {std::move(source), estimatedDuration, ticket, volume, muted, play, sink, threads});
     return ticket;
 }
 

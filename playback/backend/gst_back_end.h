@@ -22,7 +22,8 @@ public:
     GstBackEnd(PlayerBackEndEvents& listener, std::shared_ptr<RunningWorkers> workerThreads);
     ~GstBackEnd() override;
 
-    OpenTicket Open(FileSource source, qint64 estimatedDuration, int volume, bool muted) override;
+    void Prepare() override;
+    OpenTicket Open(FileSource source, qint64 estimatedDuration, int volume, bool muted, bool play) override;
     void Close() override;
     void PlayPause() override;
     void Play() override;
@@ -43,6 +44,7 @@ private:
     const std::shared_ptr<RunningWorkers> threads;
     std::shared_ptr<PipelineWorker> worker; // of the open file; null when closed
     OpenTicket ticket = 0;                  // of the latest open
+    bool prepared = false;                  // the warm-up was started
 };
 
 } // namespace playback

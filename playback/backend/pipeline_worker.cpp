@@ -2,6 +2,7 @@
 
 #include "playback/backend/audio_output.h"
 #include "playback/backend/gst_failure.h"
+#include "playback/backend/warm_up.h"
 
 #include <gst/audio/streamvolume.h>
 #include <gst/base/gstbaseparse.h>
@@ -60,18 +61,6 @@ OwnedElement MakeDiscardingSink() {
     return OwnedElement(sink);
 }
 
-// The first call builds GStreamer's registry where it is missing or out of date; later ones, on
-// any thread, return at once.
-bool StartGStreamer() {
-    GError* error = nullptr;
-    if (gst_init_check(nullptr, nullptr, &error)) {
-        return true;
-    }
-    qWarning("reproductor-mp3: GStreamer cannot start: %s", error != nullptr ? error->message : "");
-    g_clear_error(&error);
-    return false;
-}
-
 double VolumeFraction(int percent) {
     return std::clamp(percent, 0, 100) / 100.0;
 }
@@ -103,6 +92,9 @@ PipelineWorker::PipelineWorker(Settings settings)
       ticket(settings.ticket), events(std::move(settings.events)), context(g_main_context_new()),
       loop(g_main_loop_new(context, FALSE)), volume(settings.volume), muted(settings.muted) {
     clock.duration = estimatedDuration;
+    // Whether the file plays once it has prerolled: asked with the open, and changed by any Play or
+    // Pause asked before then.
+    requests.lastPlay = settings.play;
 }
 
 PipelineWorker::~PipelineWorker() {
@@ -504,6 +496,13 @@ void PipelineWorker::Pipeline_Prerolled() {
         IndexSeekTable();
         streamMadeAt = std::chrono::steady_clock::now();
         TellWindow([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
+        // Played from here, without waiting for the window to hear of the open and ask for it.
+        {
+            const std::lock_guard lock(requestsMutex);
+            if (!requests.play && requests.lastPlay) {
+                pendingPlay = true;
+            }
+        }
     }
     if (remaking) {
         remaking = false;

@@ -32,6 +32,7 @@ public:
         OpenTicket ticket = 0;
         int volume = 100; // percent, perceptual
         bool muted = false;
+        bool play = false; // plays as soon as it is open
         std::shared_ptr<EventSink> events;
         std::shared_ptr<RunningWorkers> threads; // counts this worker's thread while it runs
     };

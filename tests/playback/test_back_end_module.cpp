@@ -52,7 +52,7 @@ void BackEndModuleTest::unloadWaitsForThePipeline() {
     QVERIFY(backEnd != nullptr);
     auto source = playback::OpenFileSource(TwoMinutesFive);
     QVERIFY(std::holds_alternative<playback::FileSource>(source));
-    backEnd->Open(std::move(std::get<playback::FileSource>(source)), 0, 100, false);
+    backEnd->Open(std::move(std::get<playback::FileSource>(source)), 0, 100, false, false);
     QTRY_VERIFY_WITH_TIMEOUT(events.opened || events.failed, Patience);
     QVERIFY(!events.failed);
     backEnd->Play();

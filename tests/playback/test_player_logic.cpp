@@ -77,6 +77,8 @@ void PlayerLogicTest::layoutAndClosedControls() {
 // The remote control's requests find nothing to act on, and no back end is made for them.
 void PlayerLogicTest::requestsWhileClosedDoNothing() {
     Fixture f;
+    // Its back end was made and warmed up after the player's first paint, before any file.
+    QCOMPARE(f.BackEnd().calls, QStringList{QStringLiteral("Prepare")});
     const int made = test::LoadedFakeBackEndModule()->MadeCount();
     f.MediaPlayer1.Play();
     f.MediaPlayer1.Pause();
@@ -85,6 +87,7 @@ void PlayerLogicTest::requestsWhileClosedDoNothing() {
     f.MediaPlayer1.SeekTo(1.0);
     f.MediaPlayer1.ShowPosition(1.0);
     QCOMPARE(test::LoadedFakeBackEndModule()->MadeCount(), made);
+    QCOMPARE(f.BackEnd().calls, QStringList{QStringLiteral("Prepare")});
     QCOMPARE(f.MediaPlayer1.PlayingState(), PlayState::Stopped);
     QCOMPARE(f.SeekBar()->value(), 0);
     QVERIFY(f.MediaPlayer1.OpenFileName().empty());
@@ -162,9 +165,8 @@ void PlayerLogicTest::autoStartIsReadWhenTheFileIsOpen() {
     set(QStringLiteral("after"));
     Settle();
     set(QStringLiteral("opening"));
-    QVERIFY(f.BackEnd().Calls(QStringLiteral("Play")).isEmpty()); // nothing plays before it is open
     f.Events().BackEnd_Opened(f.Ticket());
-    QCOMPARE(f.BackEnd().Calls(QStringLiteral("Play")).size(), plays ? 1 : 0);
+    QCOMPARE(test::WillPlay(f.BackEnd().calls), plays);
     QVERIFY(f.BackEnd().Calls(QStringLiteral("PlayPause")).isEmpty());
     // Until the back end says it plays, it is paused.
     QCOMPARE(f.MediaPlayer1.PlayingState(), PlayState::Paused);
@@ -390,7 +392,7 @@ void PlayerLogicTest::countOfAnEarlierFileIsDropped() {
     f.Events().BackEnd_Opened(f.Ticket());
     Settle();
     const QStringList& calls = f.BackEnd().calls;
-    const qsizetype secondOpen = calls.lastIndexOf(OpenCall(TwoMinutesFive));
+    const qsizetype secondOpen = calls.lastIndexOf(OpenCall(TwoMinutesFive, 100, false, true));
     QVERIFY(secondOpen > 0);
     const QStringList counts = calls.mid(secondOpen).filter(QStringLiteral("SetDuration"));
     QVERIFY(!counts.isEmpty());

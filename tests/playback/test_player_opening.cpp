@@ -133,14 +133,15 @@ void PlayerOpeningTest::latestFileGivenWins() {
     QCOMPARE(f.states.size(), 1); // opening all along
     Settle();
     const QStringList& calls = f.BackEnd().calls;
-    QCOMPARE(calls.filter(QStringLiteral("Open:")).last(), OpenCall(ThreeSeconds));
+    QCOMPARE(calls.filter(QStringLiteral("Open:")).last(), OpenCall(ThreeSeconds, 100, false, true));
     // An Info header that fits the file: its length stands at once, and nothing is counted.
-    const QStringList lengths =
-        calls.mid(calls.lastIndexOf(OpenCall(ThreeSeconds))).filter(QStringLiteral("SetDuration"));
+    const QStringList lengths = calls.mid(calls.lastIndexOf(OpenCall(ThreeSeconds, 100, false, true)))
+                                    .filter(QStringLiteral("SetDuration"));
     QCOMPARE(lengths.size(), 1);
     f.Events().BackEnd_Opened(f.Ticket());
     Settle();
-    QCOMPARE(calls.mid(calls.lastIndexOf(OpenCall(ThreeSeconds))).filter(QStringLiteral("SetDuration")),
+    QCOMPARE(calls.mid(calls.lastIndexOf(OpenCall(ThreeSeconds, 100, false, true)))
+                 .filter(QStringLiteral("SetDuration")),
              lengths);
     QCOMPARE(f.MediaPlayer1.OpenFileName(), ThreeSeconds);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 3.0) < 0.1);

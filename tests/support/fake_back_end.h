@@ -32,12 +32,14 @@ public:
     FakeBackEnd(const FakeBackEnd&) = delete;
     FakeBackEnd& operator=(const FakeBackEnd&) = delete;
 
-    playback::OpenTicket Open(playback::FileSource source, qint64 estimatedDuration, int volume,
-                              bool muted) override {
-        calls << QStringLiteral("Open:%1:%2:%3")
+    void Prepare() override { calls << QStringLiteral("Prepare"); }
+    playback::OpenTicket Open(playback::FileSource source, qint64 estimatedDuration, int volume, bool muted,
+                              bool play) override {
+        calls << QStringLiteral("Open:%1:%2:%3:%4")
                      .arg(estimatedDuration)
                      .arg(volume)
-                     .arg(muted ? QStringLiteral("muted") : QStringLiteral("sound"));
+                     .arg(muted ? QStringLiteral("muted") : QStringLiteral("sound"))
+                     .arg(play ? QStringLiteral("play") : QStringLiteral("paused"));
         file.emplace(std::move(source));
         duration = estimatedDuration;
         position = 0;

@@ -13,6 +13,7 @@
 #include <QPluginLoader>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
 
@@ -54,11 +55,28 @@ inline qint64 EstimateOf(const std::filesystem::path& path) {
 }
 
 // The back end's Open as the fake records it.
-inline QString OpenCall(const std::filesystem::path& path, int volume = 100, bool muted = false) {
-    return QStringLiteral("Open:%1:%2:%3")
+inline QString OpenCall(const std::filesystem::path& path, int volume = 100, bool muted = false,
+                        bool play = false) {
+    return QStringLiteral("Open:%1:%2:%3:%4")
         .arg(EstimateOf(path))
         .arg(volume)
-        .arg(muted ? QStringLiteral("muted") : QStringLiteral("sound"));
+        .arg(muted ? QStringLiteral("muted") : QStringLiteral("sound"))
+        .arg(play ? QStringLiteral("play") : QStringLiteral("paused"));
+}
+
+// Whether the back end plays the file once it has prerolled: as its Open asked, unless a later
+// Play or Pause said otherwise.
+inline bool WillPlay(const QStringList& calls) {
+    bool play = false;
+    for (const QString& call : calls) {
+        if (call.startsWith(QLatin1String("Open:")))
+            play = call.endsWith(QLatin1String(":play"));
+        else if (call == QLatin1String("Play"))
+            play = true;
+        else if (call == QLatin1String("Pause"))
+            play = false;
+    }
+    return play;
 }
 
 // The argument of a recorded call, as a number: "Seek:1250" gives 1250.
@@ -69,7 +87,13 @@ inline qint64 Argument(const QString& call) {
 // The component on the fake back end, shown (the seek bar moves by whole pixels), its failure box
 // replaced by a record of the texts it would show.
 struct FakeBackEndPlayer {
-    FakeBackEndPlayer() { MediaPlayer1.show(); }
+    // The back end the component warms up after its first paint is made before any file is given.
+    FakeBackEndPlayer() {
+        MediaPlayer1.show();
+        if (!QTest::qWaitForWindowExposed(&MediaPlayer1))
+            qWarning("the player was never shown: nothing warmed its back end up");
+        Settle();
+    }
 
     QStringList failures;
     playback::MediaPlayerComponent MediaPlayer1{

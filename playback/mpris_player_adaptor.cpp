@@ -119,9 +119,9 @@ void MprisPlayerAdaptor::PlayPause() {
 void MprisPlayerAdaptor::OpenUri(const QString& Uri, const QDBusMessage& message) {
     std::optional<QString> refusal;
     if (QUrl(Uri).scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
-        refusal = QStringLiteral("Solo se abren URI file://");
+        refusal = tr("Solo se abren URI file://");
     } else if (!requests.openUri) {
-        refusal = QStringLiteral("No hay ventana que lo muestre");
+        refusal = tr("No hay ventana que lo muestre");
     } else {
         refusal = requests.openUri(Uri);
     }

@@ -12,8 +12,8 @@ void frmMP3Player::Drive1_Change() {
     // The place's last folder may have gone since; its top folder is then the way in.
     if (Dir1->SetNativePath(Drive1->CurrentFolder()) || Dir1->SetNativePath(Drive1->CurrentTop()))
         return;
-    seams.dialogs->ShowCritical(this, QStringLiteral("No hay disco en la unidad"),
-                                QStringLiteral("El dispositivo aún no está preparado."));
+    seams.dialogs->ShowCritical(this, tr("No hay disco en la unidad"),
+                                tr("El dispositivo aún no está preparado."));
 }
 
 void frmMP3Player::Dir1_Change() {
@@ -25,7 +25,7 @@ void frmMP3Player::Dir1_Change() {
 
 void frmMP3Player::Dir1_OpenFailed(const std::filesystem::path& folder, std::error_code error) {
     seams.dialogs->ShowCritical(
-        this, QStringLiteral("Carpeta no disponible"),
-        QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
+        this, tr("Carpeta no disponible"),
+        tr("No se puede abrir la carpeta «%1»: %2.")
             .arg(text::Isolated(text::DisplayText(folder)), ui::FolderFailureReason(error)));
 }

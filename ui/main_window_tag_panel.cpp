@@ -32,7 +32,7 @@ constexpr std::chrono::milliseconds DiskPatience{80};
 
 // The title of the boxes that say why a save did not happen.
 QString SaveFailureTitle() {
-    return QStringLiteral("MP3 Tag Error");
+    return frmMP3Player::tr("MP3 Tag Error");
 }
 
 QString FieldText(std::u16string_view field) {
@@ -78,9 +78,9 @@ void frmMP3Player::File1_Click() {
     }
     reading = true;
     HoldDiskButtons();
-    ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
-               QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
-                              "se pueda leer.")
+    ShowStatus(Label8, tr("Esperando al disco…"),
+               tr("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en cuanto "
+                  "se pueda leer.")
                    .arg(text::Isolated(text::DisplayText(state.CurrentPath.filename()))));
 }
 
@@ -90,7 +90,7 @@ void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
     const std::optional<tag::TagRecord>& record = chosen->trailer;
     // Most players show a file's ID3v2 tag instead of this one: the user is told before editing.
     const QString notice = ui::Id3v2Notice(chosen->id3v2);
-    ShowStatus(Label8, record ? QString() : QStringLiteral("No tag"), notice);
+    ShowStatus(Label8, record ? QString() : tr("No tag"), notice);
     if (chosen->path.parent_path() == File1->NativePath())
         File1->SetFileHint(chosen->path.filename(), notice);
     if (!record) {
@@ -122,7 +122,7 @@ void frmMP3Player::CmdWriteTag_Click() {
         return; // held: a click that reached the button before it was disabled
     if (state.PlayerOpen) {
         seams.dialogs->ShowCritical(this, SaveFailureTitle(),
-                                    QStringLiteral("No puedes guardar en un archivo ya abierto."));
+                                    tr("No puedes guardar en un archivo ya abierto."));
         return;
     }
     const bool selected = !File1->NativeFileName().empty();
@@ -132,7 +132,7 @@ void frmMP3Player::CmdWriteTag_Click() {
         lost ? chosen->path : ui::ComposeSelectedPath(Dir1->NativePath(), File1->NativeFileName());
     // With no file selected the composed path names the folder itself.
     if (!selected && !lost) {
-        ShowSaveFailure(state.CurrentPath, QStringLiteral("no hay ningún archivo seleccionado"));
+        ShowSaveFailure(state.CurrentPath, tr("no hay ningún archivo seleccionado"));
         return;
     }
     tag::TagRecord record;
@@ -200,8 +200,8 @@ void frmMP3Player::HoldDiskButtons() {
 
 void frmMP3Player::ShowSaveFailure(const std::filesystem::path& path, const QString& reason,
                                    const QString& more) {
-    QString message = QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
-                          .arg(text::Isolated(text::DisplayText(path)), reason);
+    QString message =
+        tr("No se pudo guardar el tag en «%1»: %2.").arg(text::Isolated(text::DisplayText(path)), reason);
     if (!more.isEmpty())
         message += QLatin1Char(' ') + more;
     seams.dialogs->ShowCritical(this, SaveFailureTitle(), message);
@@ -218,15 +218,14 @@ void frmMP3Player::CheckChosenStillListed() {
         return;
     chosenLost = lost;
     if (!lost) {
-        ShowStatus(Label8, chosen->trailer ? QString() : QStringLiteral("No tag"),
-                   ui::Id3v2Notice(chosen->id3v2));
+        ShowStatus(Label8, chosen->trailer ? QString() : tr("No tag"), ui::Id3v2Notice(chosen->id3v2));
         return;
     }
     // The boxes keep what the user may have typed; a save then says the file is gone.
     const QString notice =
-        QStringLiteral("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el nombre. Los "
-                       "cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no la escribirá en "
-                       "ningún otro archivo.")
+        tr("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el nombre. Los "
+           "cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no la escribirá en "
+           "ningún otro archivo.")
             .arg(text::Isolated(text::DisplayText(chosen->path.filename())));
-    ShowStatus(Label8, QStringLiteral("El archivo ya no está"), notice);
+    ShowStatus(Label8, tr("El archivo ya no está"), notice);
 }

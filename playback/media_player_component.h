@@ -18,7 +18,7 @@ namespace playback {
 
 class PlayerControls;
 
-// The player: its own controls (play/pause, stop, seek, volume, mute) in its 329 x 41 area, and a
+// The player: its own controls (play/pause, stop, seek, volume, mute) in its area (AreaSize), and a
 // media back end loaded from its module at the first file given, so that a window that never
 // plays pays nothing for it.
 class MediaPlayerComponent final : public PlayerComponent, private PlayerBackEndEvents {

@@ -25,6 +25,9 @@ class PlayerComponent : public QWidget {
 public:
     using QWidget::QWidget;
 
+    // The area the component takes, in logical pixels; the window places it with this size.
+    static constexpr QSize AreaSize{329, 41};
+
     virtual void SetFileName(const std::filesystem::path& path) = 0; // empty path: close
     virtual void SetAutoStart(bool autoStart) = 0;                   // false: an opened file waits for Play
     virtual double DurationSeconds() const = 0;                      // 0 when nothing is open

@@ -180,7 +180,8 @@ playback::PlayerComponent* frmMP3Player::CreateMediaPlayer1(QWidget* frame) {
     playback::PlayerComponent* component = seams.makeMediaPlayer1
                                                ? seams.makeMediaPlayer1(frame)
                                                : new playback::MediaPlayerComponent(frame, reportFailure);
-    return Positioned(component, "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
+    return Positioned(component, "MediaPlayer1",
+                      QRect(TwipsRect(120, 3600, 0, 0).topLeft(), playback::PlayerComponent::AreaSize));
 }
 
 void frmMP3Player::BuildMenu() {

@@ -8,6 +8,7 @@
 #include "tag/mp3_format.h"
 #include "tag/trailer.h"
 #include "text/outside_text.h"
+#include "text/tag_field_text.h"
 #include "ui/browser/compose_selected_path.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/file_list.h"
@@ -33,11 +34,6 @@ constexpr std::chrono::milliseconds DiskPatience{80};
 // The title of the boxes that say why a save did not happen.
 QString SaveFailureTitle() {
     return frmMP3Player::tr("MP3 Tag Error");
-}
-
-QString FieldText(std::u16string_view field) {
-    const std::u16string_view shown = tag::ShownField(field);
-    return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 // Label8's status and, for its tooltip and screen readers, what more there is to know.
@@ -97,14 +93,14 @@ void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
         tagHints->MatchFile(record);
         return;
     }
-    txtTitle->setText(FieldText(record->Title));
-    txtArtist->setText(FieldText(record->Artist));
-    txtAlbum->setText(FieldText(record->Album));
-    txtYear->setText(FieldText(record->Year));
+    txtTitle->setText(text::FieldText(record->Title));
+    txtArtist->setText(text::FieldText(record->Artist));
+    txtAlbum->setText(text::FieldText(record->Album));
+    txtYear->setText(text::FieldText(record->Year));
     // An ID3v1.1 comment is the characters before its track number, blank-padded like any field.
     const std::u16string_view comment(record->Comment);
     txtComment->setText(
-        FieldText(tag::TrackNumber(*record) ? comment.substr(0, tag::TrackCommentWidth) : comment));
+        text::FieldText(tag::TrackNumber(*record) ? comment.substr(0, tag::TrackCommentWidth) : comment));
 
     txtGenreCode->setText(QString::number(record->Genre));
     const int position = tag::GenrePositionFor(txtGenreCode->text().toInt());

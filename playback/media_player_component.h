@@ -89,7 +89,7 @@ private:
     std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
-    int volume = 100; // percent, as the volume bar shows it
+    int volume = StartVolume; // percent, as the volume bar shows it
     bool muted = false;
     bool playing = false;                      // as the back end last told it
     bool stopped = false;                      // a stop was asked since the file last played

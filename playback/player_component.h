@@ -19,6 +19,9 @@ enum class OpenState : int {
 // What the open file is doing; Stopped also while nothing is open.
 enum class PlayState { Stopped, Paused, Playing };
 
+// The volume a player starts at, in percent; each open file is handed the volume of the moment.
+inline constexpr int StartVolume = 100;
+
 // The media player as the window sees it: the area it embeds, and the operations it drives.
 class PlayerComponent : public QWidget {
     Q_OBJECT

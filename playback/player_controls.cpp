@@ -1,6 +1,7 @@
 #include "playback/player_controls.h"
 
 #include "playback/clock_text.h"
+#include "playback/player_component.h"
 #include "playback/player_icons.h"
 
 #include <QAccessible>
@@ -139,7 +140,7 @@ PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent), icons(palette
     volume = MakeSlider(this, QStringLiteral("Volume"), tr("Volumen"));
     volume->setAccessibleDescription(tr("Volumen del sonido, en tanto por ciento"));
     volume->setRange(0, 100);
-    volume->setValue(100);
+    volume->setValue(StartVolume);
     volume->setFixedWidth(64);
 
     mute = MakeButton(this, QStringLiteral("Mute"), tr("Quita o devuelve el sonido"));

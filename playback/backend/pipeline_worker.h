@@ -29,7 +29,7 @@ public:
         FileSource source;
         qint64 estimatedDuration = 0; // ms
         OpenTicket ticket = 0;
-        int volume = 100; // percent, perceptual
+        int volume; // percent, perceptual: the component's, handed on at each open
         bool muted = false;
         std::shared_ptr<EventSink> events;
         std::shared_ptr<RunningWorkers> threads; // counts this worker's thread while it runs

@@ -39,7 +39,8 @@ QString ReasonFor(FailureReason reason) {
     case FailureReason::NoDecoder:
         return QCoreApplication::translate("playback::PlaybackFailure",
                                            "No hay ningún decodificador instalado para este formato. "
-                                           "Instale el paquete gstreamer1.0-plugins-good.");
+                                           "Instale el paquete %1.")
+            .arg(QStringLiteral(MP3_DECODER_PACKAGE));
     case FailureReason::NoSoundOutput:
         return QCoreApplication::translate(
             "playback::PlaybackFailure",

@@ -334,10 +334,6 @@ Versión %1. Software libre, licencia GPL 3+.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No hay ningún decodificador instalado para este formato. Instale el paquete gstreamer1.0-plugins-good.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No hay ninguna salida de sonido disponible: compruebe que el servidor de sonido (PulseAudio o PipeWire) está en marcha o que hay un dispositivo de sonido conectado.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -350,6 +346,10 @@ Versión %1. Software libre, licencia GPL 3+.</source>
 %1
 
 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No hay ningún decodificador instalado para este formato. Instale el paquete %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

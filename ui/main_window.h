@@ -124,7 +124,8 @@ private:
     void File1_Click();
     void ShowChosenFile(ui::ChosenFile file);
     void CmdWriteTag_Click();
-    // A save's end, on the window's thread; `readBack` is the file's trailer after it, when read.
+    // A save's end, on the window's thread; `saved.written` is the file's trailer after it, as read
+    // back, and `followUp` what the user can do about a failure.
     void CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
                            const QString& followUp);
     void ShowSaveFailure(const std::filesystem::path& path, const QString& reason, const QString& more = {});

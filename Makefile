@@ -1,6 +1,9 @@
 # Thin wrapper over the CMake presets; README's two commands are `make run` and `make test`.
 PRESET ?= $(if $(CI),ci,default)
-BUILD_DIR := $(if $(filter ci,$(PRESET)),build-ci,build)
+# A preset's build folder, as CMakePresets.json names it (read when a recipe runs, after
+# scripts/install-deps has put cmake in place).
+preset_dir = $(shell cmake -DPRESET=$(1) -P scripts/preset-build-dir.cmake)
+BUILD_DIR = $(call preset_dir,$(PRESET))
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 # `make fuzz` runs each fuzz target this long; CI runs them for a minute.
@@ -14,7 +17,7 @@ EXTRAS = $(shell scripts/install-deps --check --tests && echo ON || echo OFF)
 test bench screenshot: DEPS := --tests
 test bench screenshot: EXTRAS := ON
 
-.PHONY: all deps configure build run test test-asan fuzz bench install package screenshot clean
+.PHONY: all deps configure build run test test-asan fuzz bench install package screenshot translations clean
 
 all: build
 
@@ -35,19 +38,19 @@ test: build
 	ctest --preset $(PRESET) -j $(JOBS) --output-on-failure
 	$(if $(CI),$(MAKE) test-asan fuzz FUZZ_SECONDS=60)
 
-# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset).
 test-asan:
 	@scripts/install-deps --tests
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS) --output-on-failure
 
-# The tag library's libFuzzer targets (clang, build-fuzz/), FUZZ_SECONDS each.
+# The tag library's libFuzzer targets (clang, the fuzz preset), FUZZ_SECONDS each.
 fuzz:
 	@scripts/install-deps --tests
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+	scripts/run-fuzzers $(call preset_dir,fuzz) $(FUZZ_SECONDS)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD_DIR)
@@ -72,5 +75,9 @@ screenshot: build
 	QT_SCALE_FACTOR=1.5 scripts/screenshot --edited $(BUILD_DIR) docs/screenshot-1.5x.png
 	QT_SCALE_FACTOR=2 scripts/screenshot --edited $(BUILD_DIR) docs/screenshot-2x.png
 
+# Brings translations/reproductor-mp3_es.ts up to date with the texts marked in the code; commit it.
+translations: configure
+	cmake --build --preset $(PRESET) --target translations
+
 clean:
-	rm -rf build build-ci build-asan build-fuzz
+	rm -rf $(shell cmake -P scripts/preset-build-dir.cmake)

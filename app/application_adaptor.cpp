@@ -30,8 +30,8 @@ void ApplicationAdaptor::ActivateAction(const QString& action_name, const QVaria
                                         const QVariantMap&, const QDBusMessage& message) {
     if (action_name != QLatin1String(EditAction)) {
         message.setDelayedReply(true);
-        connection.send(message.createErrorReply(QDBusError::InvalidArgs,
-                                                 QStringLiteral("Acción desconocida: %1").arg(action_name)));
+        connection.send(
+            message.createErrorReply(QDBusError::InvalidArgs, tr("Acción desconocida: %1").arg(action_name)));
         return;
     }
     std::vector<std::string> arguments;

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -8,7 +9,8 @@
 namespace {
 
 QString HelpText() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CommandLine",
         "Uso: reproductor-mp3 [opciones] [archivo o carpeta...]\n"
         "Reproductor de archivos MP3 y editor de etiquetas ID3v1.\n"
         "\n"
@@ -58,15 +60,16 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
                         name.remove(0, 1);
                     return argument.startsWith(QLatin1Char('-')) && name == unknown.front();
                 });
-            what = QStringLiteral("opción desconocida «%1»")
+            what = QCoreApplication::translate("CommandLine", "opción desconocida «%1»")
                        .arg(typed != arguments.end() ? typed->section(QLatin1Char('='), 0, 0)
                                                      : QStringLiteral("-") + unknown.front());
         }
-        return {
-            CommandLine::Action::Refuse,
-            QStringLiteral("reproductor-mp3: %1\nPruebe «reproductor-mp3 --help» para ver las opciones.\n")
-                .arg(what),
-            {}};
+        return {CommandLine::Action::Refuse,
+                QCoreApplication::translate(
+                    "CommandLine",
+                    "reproductor-mp3: %1\nPruebe «reproductor-mp3 --help» para ver las opciones.\n")
+                    .arg(what),
+                {}};
     }
 
     // The parser hands the paths back decoded; each is matched with its own argument, in order, to

@@ -26,7 +26,7 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     : PlayerComponent(parent), reportFailure(std::move(reporter)), backEndLocations(std::move(locations)),
       controls(new PlayerControls(this)) {
     setObjectName(QStringLiteral("MediaPlayer1"));
-    setFixedSize(329, 41);
+    setFixedSize(AreaSize);
     setFocusProxy(controls);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

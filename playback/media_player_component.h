@@ -18,7 +18,7 @@ namespace playback {
 
 class PlayerControls;
 
-// The player: its own controls (play/pause, stop, seek, volume, mute) in its 329 x 41 area, and a
+// The player: its own controls (play/pause, stop, seek, volume, mute) in its area (AreaSize), and a
 // media back end loaded from its module once the window has painted, off the window's thread, and
 // readied ahead of the first file.
 class MediaPlayerComponent final : public PlayerComponent, private PlayerBackEndEvents {
@@ -111,7 +111,7 @@ private:
     std::optional<Id3v2Fields> openId3v2;
     OpenState openState = OpenState::Closed;
     bool autoStart = true;
-    int volume = 100; // percent, as the volume bar shows it
+    int volume = StartVolume; // percent, as the volume bar shows it
     bool muted = false;
     bool playing = false;                      // as the back end last told it
     bool stopped = false;                      // a stop was asked since the file last played

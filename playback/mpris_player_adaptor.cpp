@@ -4,6 +4,7 @@
 #include "playback/player_component.h"
 #include "tag/trailer.h"
 #include "text/outside_text.h"
+#include "text/tag_field_text.h"
 
 #include <QDBusMessage>
 #include <QUrl>
@@ -15,12 +16,6 @@ namespace playback {
 namespace {
 
 constexpr double MicrosecondsPerSecond = 1e6;
-
-// A tag field as the tag panel shows it.
-QString FieldText(const std::u16string& field) {
-    const std::u16string_view shown = tag::ShownField(field);
-    return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
-}
 
 } // namespace
 
@@ -119,9 +114,9 @@ void MprisPlayerAdaptor::PlayPause() {
 void MprisPlayerAdaptor::OpenUri(const QString& Uri, const QDBusMessage& message) {
     std::optional<QString> refusal;
     if (QUrl(Uri).scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
-        refusal = QStringLiteral("Solo se abren URI file://");
+        refusal = tr("Solo se abren URI file://");
     } else if (!requests.openUri) {
-        refusal = QStringLiteral("No hay ventana que lo muestre");
+        refusal = tr("No hay ventana que lo muestre");
     } else {
         refusal = requests.openUri(Uri);
     }
@@ -180,9 +175,9 @@ void MprisPlayerAdaptor::ReadTrack() {
         ++trackNumber;
         url = QString::fromLatin1(QUrl::fromLocalFile(text::DisplayText(file)).toEncoded(QUrl::FullyEncoded));
         if (const std::optional<tag::TagRecord> record = player.OpenFileTag()) {
-            title = FieldText(record->Title);
-            artist = FieldText(record->Artist);
-            album = FieldText(record->Album);
+            title = text::FieldText(record->Title);
+            artist = text::FieldText(record->Artist);
+            album = text::FieldText(record->Album);
         } else if (const std::optional<Id3v2Fields> id3v2 = player.OpenFileId3v2()) {
             // A file without a trailer shows what other players show of it.
             title = id3v2->title;

@@ -4,39 +4,54 @@
 #include "text/program_name.h"
 #include "text/system_error_text.h"
 
+#include <QCoreApplication>
+
 namespace playback {
 namespace {
 
 QString ReasonFor(FailureReason reason) {
     switch (reason) {
     case FailureReason::Unreadable:
-        return QStringLiteral("El archivo no existe, no se puede leer o está dañado.");
+        return QCoreApplication::translate("playback::PlaybackFailure",
+                                           "El archivo no existe, no se puede leer o está dañado.");
     case FailureReason::NotPlayable:
-        return QStringLiteral("El archivo no es un MP3 válido o su formato no es compatible.");
+        return QCoreApplication::translate("playback::PlaybackFailure",
+                                           "El archivo no es un MP3 válido o su formato no es compatible.");
     case FailureReason::AccessDenied:
-        return QStringLiteral("No tiene permiso para leer el archivo.");
+        return QCoreApplication::translate("playback::PlaybackFailure",
+                                           "No tiene permiso para leer el archivo.");
     case FailureReason::Unreachable:
-        return QStringLiteral("No se puede acceder a la ubicación del archivo.");
+        return QCoreApplication::translate("playback::PlaybackFailure",
+                                           "No se puede acceder a la ubicación del archivo.");
     case FailureReason::NotAudio:
-        return QStringLiteral("El archivo no contiene sonido: no es un MP3 válido.");
+        return QCoreApplication::translate("playback::PlaybackFailure",
+                                           "El archivo no contiene sonido: no es un MP3 válido.");
     case FailureReason::Folder:
-        return QStringLiteral("Es una carpeta, no un archivo.");
+        return QCoreApplication::translate("playback::PlaybackFailure", "Es una carpeta, no un archivo.");
     case FailureReason::NotAFile:
-        return QStringLiteral("No es un archivo normal (es una tubería, un dispositivo o un socket).");
+        return QCoreApplication::translate(
+            "playback::PlaybackFailure",
+            "No es un archivo normal (es una tubería, un dispositivo o un socket).");
     case FailureReason::NoBackEnd:
-        return QStringLiteral("Falta el módulo de reproducción del programa o está dañado. "
-                              "Vuelva a instalar el programa.");
+        return QCoreApplication::translate("playback::PlaybackFailure",
+                                           "Falta el módulo de reproducción del programa o está dañado. "
+                                           "Vuelva a instalar el programa.");
     case FailureReason::NoDecoder:
-        return QStringLiteral("No hay ningún decodificador instalado para este formato. "
-                              "Instale el paquete gstreamer1.0-plugins-good.");
+        return QCoreApplication::translate("playback::PlaybackFailure",
+                                           "No hay ningún decodificador instalado para este formato. "
+                                           "Instale el paquete %1.")
+            .arg(QStringLiteral(MP3_DECODER_PACKAGE));
     case FailureReason::NoSoundOutput:
-        return QStringLiteral("No hay ninguna salida de sonido disponible: compruebe que el servidor de "
-                              "sonido (PulseAudio o PipeWire) está en marcha o que hay un dispositivo de "
-                              "sonido conectado.");
+        return QCoreApplication::translate(
+            "playback::PlaybackFailure",
+            "No hay ninguna salida de sonido disponible: compruebe que el servidor de "
+            "sonido (PulseAudio o PipeWire) está en marcha o que hay un dispositivo de "
+            "sonido conectado.");
     case FailureReason::Other:
         break;
     }
-    return QStringLiteral("El reproductor no puede abrir el archivo.");
+    return QCoreApplication::translate("playback::PlaybackFailure",
+                                       "El reproductor no puede abrir el archivo.");
 }
 
 } // namespace
@@ -57,7 +72,8 @@ FailureReason FailureReasonFor(std::error_code openError) {
 }
 
 QString FailureText(const std::filesystem::path& path, FailureReason reason) {
-    return QStringLiteral("No se puede reproducir el archivo:\n%1\n\n%2")
+    return QCoreApplication::translate("playback::PlaybackFailure",
+                                       "No se puede reproducir el archivo:\n%1\n\n%2")
         .arg(text::Isolated(text::DisplayText(path)), ReasonFor(reason));
 }
 

@@ -28,8 +28,8 @@ PlaybackPanel::PlaybackPanel(PlayerComponent& player, QPushButton& openButton, Q
 
 // The caption is English; screen readers speak Spanish.
 void PlaybackPanel::ShowCaption(bool offersClose) {
-    CmdOpen.setText(offersClose ? QStringLiteral("Close") : QStringLiteral("Open"));
-    CmdOpen.setAccessibleName(offersClose ? QStringLiteral("Cerrar") : QStringLiteral("Abrir"));
+    CmdOpen.setText(offersClose ? tr("Close") : tr("Open"));
+    CmdOpen.setAccessibleName(offersClose ? tr("Cerrar") : tr("Abrir"));
 }
 
 void PlaybackPanel::CmdOpen_Click() {

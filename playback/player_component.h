@@ -20,11 +20,17 @@ enum class OpenState : int {
 // What the open file is doing; Stopped also while nothing is open.
 enum class PlayState { Stopped, Paused, Playing };
 
+// The volume a player starts at, in percent; each open file is handed the volume of the moment.
+inline constexpr int StartVolume = 100;
+
 // The media player as the window sees it: the area it embeds, and the operations it drives.
 class PlayerComponent : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+
+    // The area the component takes, in logical pixels; the window places it with this size.
+    static constexpr QSize AreaSize{329, 41};
 
     virtual void SetFileName(const std::filesystem::path& path) = 0; // empty path: close
     virtual void SetAutoStart(bool autoStart) = 0;                   // false: an opened file waits for Play

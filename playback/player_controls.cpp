@@ -1,6 +1,7 @@
 #include "playback/player_controls.h"
 
 #include "playback/clock_text.h"
+#include "playback/player_component.h"
 #include "playback/player_icons.h"
 
 #include <QAccessible>
@@ -85,7 +86,8 @@ public:
     }
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
-            return SpokenTime(Slider()->value()) + QStringLiteral(" de ") + SpokenTime(Slider()->maximum());
+            return PlayerControls::tr("%1 de %2")
+                .arg(SpokenTime(Slider()->value()), SpokenTime(Slider()->maximum()));
         }
         return QAccessibleWidget::text(kind);
     }
@@ -116,36 +118,35 @@ QAccessibleInterface* MakeSeekAccessible(const QString& /*key*/, QObject* object
 
 PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent), icons(palette()) {
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Controles del reproductor"));
+    setAccessibleName(tr("Controles del reproductor"));
     // The panel is drawn here, so the seek bar moving while a file plays repaints only this area
     // and not the frames behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    playPause = MakeButton(this, QStringLiteral("PlayPause"),
-                           QStringLiteral("Reproduce o pausa el archivo abierto (Espacio)"));
-    stop = MakeButton(this, QStringLiteral("Stop"),
-                      QStringLiteral("Detiene la reproducción y vuelve al principio"));
-    stop->setToolTip(QStringLiteral("Detener"));
-    stop->setAccessibleName(QStringLiteral("Detener"));
+    playPause =
+        MakeButton(this, QStringLiteral("PlayPause"), tr("Reproduce o pausa el archivo abierto (Espacio)"));
+    stop = MakeButton(this, QStringLiteral("Stop"), tr("Detiene la reproducción y vuelve al principio"));
+    stop->setToolTip(tr("Detener"));
+    stop->setAccessibleName(tr("Detener"));
 
     static std::once_flag accessibleFactory;
     std::call_once(accessibleFactory, [] { QAccessible::installFactory(MakeSeekAccessible); });
-    seek = MakeSlider(this, QStringLiteral("Seek"), QStringLiteral("Posición"));
+    seek = MakeSlider(this, QStringLiteral("Seek"), tr("Posición"));
     // The bar counts milliseconds; the arrow keys and the wheel move it by 5 s, the page keys by 30 s.
     seek->setSingleStep(5000);
     seek->setPageStep(30000);
     DescribeSeekPosition(0);
 
-    volume = MakeSlider(this, QStringLiteral("Volume"), QStringLiteral("Volumen"));
-    volume->setAccessibleDescription(QStringLiteral("Volumen del sonido, en tanto por ciento"));
+    volume = MakeSlider(this, QStringLiteral("Volume"), tr("Volumen"));
+    volume->setAccessibleDescription(tr("Volumen del sonido, en tanto por ciento"));
     volume->setRange(0, 100);
-    volume->setValue(100);
+    volume->setValue(StartVolume);
     volume->setFixedWidth(64);
 
-    mute = MakeButton(this, QStringLiteral("Mute"), QStringLiteral("Quita o devuelve el sonido"));
+    mute = MakeButton(this, QStringLiteral("Mute"), tr("Quita o devuelve el sonido"));
     mute->setCheckable(true);
     // A toggle keeps its name; readers announce whether it is pressed.
-    mute->setAccessibleName(QStringLiteral("Silenciar"));
+    mute->setAccessibleName(tr("Silenciar"));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -238,7 +239,7 @@ void PlayerControls::ShowIcons() {
 }
 
 void PlayerControls::ShowPlaying() {
-    const QString text = playing ? QStringLiteral("Pausar") : QStringLiteral("Reproducir");
+    const QString text = playing ? tr("Pausar") : tr("Reproducir");
     playPause->setIcon(icons[playing ? PlayerIcon::Pause : PlayerIcon::Play]);
     playPause->setToolTip(text);
     playPause->setAccessibleName(text);
@@ -247,7 +248,7 @@ void PlayerControls::ShowPlaying() {
 void PlayerControls::ShowMuted() {
     const bool muted = mute->isChecked();
     mute->setIcon(icons[muted ? PlayerIcon::Muted : PlayerIcon::Volume]);
-    mute->setToolTip(muted ? QStringLiteral("Activar sonido") : QStringLiteral("Silenciar"));
+    mute->setToolTip(muted ? tr("Activar sonido") : tr("Silenciar"));
 }
 
 void PlayerControls::SetDuration(qint64 milliseconds) {
@@ -281,14 +282,14 @@ bool PlayerControls::Muted() const {
     return mute->isChecked();
 }
 
-QString PlayerControls::SeekTimeText(int milliseconds, const QString& joiner) const {
-    return TimeText(milliseconds) + joiner + TimeText(seek->maximum());
+QString PlayerControls::SeekTimeText(int milliseconds, const QString& pattern) const {
+    return pattern.arg(TimeText(milliseconds), TimeText(seek->maximum()));
 }
 
 // A screen reader reads the bar's value as milliseconds; its description says the time instead.
 // It changes only when the shown second does, so readers are not flooded with changes.
 void PlayerControls::DescribeSeekPosition(int milliseconds) {
-    const QString text = SeekTimeText(milliseconds, QStringLiteral(" de "));
+    const QString text = SeekTimeText(milliseconds, tr("%1 de %2"));
     if (seek->accessibleDescription() != text) {
         seek->setAccessibleDescription(text);
     }
@@ -308,7 +309,7 @@ void PlayerControls::Seek_ActionTriggered(int action) {
 
 // While the handle is held, its tooltip tells where it would land.
 void PlayerControls::Seek_SliderMoved(int milliseconds) {
-    QToolTip::showText(QCursor::pos(), SeekTimeText(milliseconds, QStringLiteral(" / ")), seek);
+    QToolTip::showText(QCursor::pos(), SeekTimeText(milliseconds, QStringLiteral("%1 / %2")), seek);
 }
 
 void PlayerControls::Mute_Toggled(bool muted) {

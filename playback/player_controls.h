@@ -44,7 +44,8 @@ private:
     void ShowPlaying();
     void ShowMuted();
     void DescribeSeekPosition(int milliseconds);
-    QString SeekTimeText(int milliseconds, const QString& joiner) const;
+    // PATTERN with the shown time as %1 and the length as %2.
+    QString SeekTimeText(int milliseconds, const QString& pattern) const;
 
     void Seek_Released();
     void Seek_ActionTriggered(int action);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace text {
@@ -7,7 +8,7 @@ namespace text {
 // The program's name as the user reads it: the window's title, the title of the player's failure
 // boxes, and the name the desktop's sound menu shows for the player.
 inline QString ProgramName() {
-    return QStringLiteral("Reproductor MP3");
+    return QCoreApplication::translate("text::ProgramName", "Reproductor MP3");
 }
 
 } // namespace text

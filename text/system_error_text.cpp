@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include <QCoreApplication>
+
 namespace text {
 namespace {
 
@@ -67,21 +69,21 @@ SystemFailure FailureOf(std::error_code error) {
 QString SystemErrorText(std::error_code error) {
     const std::optional<int> value = SystemErrorValue(error);
     if (!value)
-        return QStringLiteral("error desconocido (%1 %2)")
+        return QCoreApplication::translate("text::SystemErrorText", "error desconocido (%1 %2)")
             .arg(QString::fromLatin1(error.category().name()))
             .arg(error.value());
     switch (FailureOf(error)) {
     case SystemFailure::TooManyOpenFiles:
-        return QStringLiteral("hay demasiados archivos abiertos");
+        return QCoreApplication::translate("text::SystemErrorText", "hay demasiados archivos abiertos");
     case SystemFailure::NoMemory:
-        return QStringLiteral("no hay memoria suficiente");
+        return QCoreApplication::translate("text::SystemErrorText", "no hay memoria suficiente");
     case SystemFailure::DeviceGone:
-        return QStringLiteral("el dispositivo no está disponible");
+        return QCoreApplication::translate("text::SystemErrorText", "el dispositivo no está disponible");
     default:
         break;
     }
     const char* name = ::strerrorname_np(*value);
-    return QStringLiteral("error del sistema %1")
+    return QCoreApplication::translate("text::SystemErrorText", "error del sistema %1")
         .arg(name ? QString::fromLatin1(name) : QString::number(*value));
 }
 

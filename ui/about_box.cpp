@@ -12,7 +12,7 @@
 frmAcerca::frmAcerca(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("frmAcerca"));
-    setWindowTitle(QStringLiteral("Acerca de Dorsk's MP3 Player"));
+    setWindowTitle(tr("Acerca de Dorsk's MP3 Player"));
     setFixedSize(ui::Twips(7365), ui::Twips(3825));
     setModal(true);
     ui::InsertFontStandIns();
@@ -23,20 +23,21 @@ frmAcerca::frmAcerca(QWidget* parent)
     image->setGeometry(ui::TwipsRect(720, 480, 480, 480));
     image->setPixmap(ui::ProgramIcon().pixmap(QSize(32, 32)));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    image->setAccessibleName(QStringLiteral("Icono de Dorsk's MP3 Player"));
+    image->setAccessibleName(tr("Icono de Dorsk's MP3 Player"));
 
     auto* description = new QLabel(this);
     description->setObjectName(QStringLiteral("Label1"));
     description->setGeometry(ui::TwipsRect(1320, 240, 3735, 615));
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    description->setText(QStringLiteral("Reproductor Básico de Archivos MP3.\n"
-                                        "Versión " MP3_VERSION ". Software libre, licencia GPL 3+."));
+    description->setText(
+        tr("Reproductor Básico de Archivos MP3.\nVersión %1. Software libre, licencia GPL 3+.")
+            .arg(QStringLiteral(MP3_VERSION_MAJOR_MINOR)));
 
-    auto* accept = new QPushButton(QStringLiteral("&Aceptar"), this);
+    auto* accept = new QPushButton(tr("&Aceptar"), this);
     accept->setObjectName(QStringLiteral("Command1"));
     accept->setGeometry(ui::TwipsRect(3120, 3120, 1215, 495));
     accept->setDefault(true);
-    accept->setAccessibleDescription(QStringLiteral("Cierra esta ventana"));
+    accept->setAccessibleDescription(tr("Cierra esta ventana"));
     connect(accept, &QPushButton::clicked, this, &frmAcerca::Command1_Click);
 }
 

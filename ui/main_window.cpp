@@ -109,8 +109,8 @@ void frmMP3Player::BuildControls() {
 
     auto* Frame1 = Positioned(new QGroupBox(client), "Frame1", TwipsRect(120, 120, 11055, 4335));
 
-    auto* Label9 = MakeLabel(Frame1, "Label9", TwipsRect(2880, 240, 3255, 495),
-                             QStringLiteral("Dorsk's MP3 Player"), Qt::AlignHCenter);
+    auto* Label9 = MakeLabel(Frame1, "Label9", TwipsRect(2880, 240, 3255, 495), tr("Dorsk's MP3 Player"),
+                             Qt::AlignHCenter);
     Label9->setFont(ui::NamedBoldFont(QStringLiteral("Comic Sans MS"), 15.75));
     ui::ShrinkFontToFit(Label9);
     Drive1 = Positioned(new ui::DriveList(Frame1), "Drive1", TwipsRect(120, 360, 2655, 315));
@@ -125,16 +125,15 @@ void frmMP3Player::BuildControls() {
     listFrames->setParent(this);
     Dir1->setStyle(listFrames);
     File1->setStyle(listFrames);
-    auto* Label7 = MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255),
-                             QStringLiteral("Tiempo Total:"), Qt::AlignRight);
+    auto* Label7 =
+        MakeLabel(Frame1, "Label7", TwipsRect(2040, 2880, 1335, 255), tr("Tiempo Total:"), Qt::AlignRight);
     lbTotalTime =
         MakeLabel(Frame1, "lbTotalTime", TwipsRect(3480, 2880, 1335, 255), QString(), Qt::AlignLeft);
     // Each time label is announced with its caption (ui/captioned_label_accessible.h).
     Label7->setBuddy(lbTotalTime);
-    CmdOpen = Positioned(new QPushButton(QStringLiteral("A&brir"), Frame1), "CmdOpen",
-                         TwipsRect(120, 3000, 1215, 495));
-    auto* Label88 = MakeLabel(Frame1, "Label88", TwipsRect(1800, 3240, 1575, 255),
-                              QStringLiteral("Tiempo Transcurrido:"), Qt::AlignRight);
+    CmdOpen = Positioned(new QPushButton(tr("A&brir"), Frame1), "CmdOpen", TwipsRect(120, 3000, 1215, 495));
+    auto* Label88 = MakeLabel(Frame1, "Label88", TwipsRect(1800, 3240, 1575, 255), tr("Tiempo Transcurrido:"),
+                              Qt::AlignRight);
     lbElapsedTime =
         MakeLabel(Frame1, "lbElapsedTime", TwipsRect(3480, 3240, 1215, 255), QString(), Qt::AlignLeft);
     Label88->setBuddy(lbElapsedTime);
@@ -143,7 +142,7 @@ void frmMP3Player::BuildControls() {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(60);
 
-    auto* Frame2 = Positioned(new QGroupBox(QStringLiteral("Descripción del Archivo:"), Frame1), "Frame2",
+    auto* Frame2 = Positioned(new QGroupBox(tr("Descripción del Archivo:"), Frame1), "Frame2",
                               TwipsRect(6240, 240, 4695, 3735));
     Label8 =
         MakeLabel(Frame2, "Label8", TwipsRect(1560, 240, 2295, 255), QStringLiteral(" "), Qt::AlignHCenter);
@@ -157,7 +156,7 @@ void frmMP3Player::BuildControls() {
     ui::IgnoreModifiedLetters(Combo1);
     ui::TakeWheelOnlyWithFocus(Combo1);
     txtGenreCode = MakeTextBox(Frame2, "txtGenreCode", TwipsRect(3000, 2280, 495, 285));
-    CmdWriteTag = Positioned(new QPushButton(QStringLiteral("Guardar &Tag"), Frame2), "CmdWriteTag",
+    CmdWriteTag = Positioned(new QPushButton(tr("Guardar &Tag"), Frame2), "CmdWriteTag",
                              TwipsRect(1680, 2880, 1215, 615));
 
     // The caption labels' access keys move the focus to the box each one names.
@@ -167,15 +166,15 @@ void frmMP3Player::BuildControls() {
         const char* caption;
         QWidget* buddy;
     } captions[] = {
-        {"Label1", TwipsRect(600, 480, 855, 255), "&Título:", txtTitle},
-        {"Label2", TwipsRect(600, 840, 855, 255), "&Artista:", txtArtist},
-        {"Label3", TwipsRect(600, 1200, 855, 255), "Á&lbum:", txtAlbum},
-        {"Label4", TwipsRect(600, 1560, 855, 255), "A&ño:", txtYear},
-        {"Label5", TwipsRect(360, 1920, 1095, 255), "&Comentarios:", txtComment},
-        {"Label6", TwipsRect(600, 2280, 855, 255), "&Género:", Combo1},
+        {"Label1", TwipsRect(600, 480, 855, 255), QT_TR_NOOP("&Título:"), txtTitle},
+        {"Label2", TwipsRect(600, 840, 855, 255), QT_TR_NOOP("&Artista:"), txtArtist},
+        {"Label3", TwipsRect(600, 1200, 855, 255), QT_TR_NOOP("Á&lbum:"), txtAlbum},
+        {"Label4", TwipsRect(600, 1560, 855, 255), QT_TR_NOOP("A&ño:"), txtYear},
+        {"Label5", TwipsRect(360, 1920, 1095, 255), QT_TR_NOOP("&Comentarios:"), txtComment},
+        {"Label6", TwipsRect(600, 2280, 855, 255), QT_TR_NOOP("&Género:"), Combo1},
     };
     for (const auto& caption : captions)
-        MakeLabel(Frame2, caption.name, caption.geometry, QString::fromUtf8(caption.caption), Qt::AlignRight)
+        MakeLabel(Frame2, caption.name, caption.geometry, tr(caption.caption), Qt::AlignRight)
             ->setBuddy(caption.buddy);
 }
 
@@ -186,13 +185,14 @@ playback::PlayerComponent* frmMP3Player::CreateMediaPlayer1(QWidget* frame) {
     playback::PlayerComponent* component = seams.makeMediaPlayer1
                                                ? seams.makeMediaPlayer1(frame)
                                                : new playback::MediaPlayerComponent(frame, reportFailure);
-    return Positioned(component, "MediaPlayer1", TwipsRect(120, 3600, 4935, 615));
+    return Positioned(component, "MediaPlayer1",
+                      QRect(TwipsRect(120, 3600, 0, 0).topLeft(), playback::PlayerComponent::AreaSize));
 }
 
 void frmMP3Player::BuildMenu() {
-    MnuAcercade = menuBar()->addAction(QStringLiteral("Acerca de..."));
+    MnuAcercade = menuBar()->addAction(tr("Acerca de..."));
     MnuAcercade->setObjectName(QStringLiteral("MnuAcercade"));
-    MnuSalir = menuBar()->addAction(QStringLiteral("&Salir"));
+    MnuSalir = menuBar()->addAction(tr("&Salir"));
     MnuSalir->setObjectName(QStringLiteral("MnuSalir"));
 }
 

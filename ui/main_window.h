@@ -138,7 +138,8 @@ private:
     void ShowFillMenu(QWidget* control, const QPoint& at);
     void MnuFillFromId3v2_Click();
     void CmdWriteTag_Click();
-    // A save's end, on the window's thread; `readBack` is the file's trailer after it, when read.
+    // A save's end, on the window's thread; `saved.written` is the file's trailer after it, as read
+    // back, and `followUp` what a failure's box adds (what the user can do, what the file holds).
     void CmdWriteTag_Saved(const std::filesystem::path& path, const tag::SaveResult& saved,
                            const QString& followUp);
     void ShowSaveFailure(const std::filesystem::path& path, const QString& reason, const QString& more = {});

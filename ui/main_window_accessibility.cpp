@@ -26,25 +26,22 @@ void Describe(QWidget* control, const QString& name, const QString& description)
 // captions, lbTotalTime and lbElapsedTime by their captions followed by the time they show.
 void frmMP3Player::SetAccessibleNames() {
     // Announced as "Unidad" with the chosen place as its value (ui/pick_list_accessible.h).
-    Describe(
-        Drive1, QStringLiteral("Unidad"),
-        QStringLiteral("El lugar que se recorre: la carpeta personal, el sistema de archivos u otro disco"));
-    Drive1->view()->setAccessibleName(QStringLiteral("Unidades"));
-    Describe(Dir1, QStringLiteral("Carpetas"),
-             QStringLiteral(
-                 "La ruta de la carpeta abierta y sus subcarpetas; Intro o doble clic abre una carpeta"));
-    Describe(File1, QStringLiteral("Archivos MP3"),
-             QStringLiteral("Los archivos MP3 de la carpeta abierta; al elegir uno se muestra su etiqueta"));
+    Describe(Drive1, tr("Unidad"),
+             tr("El lugar que se recorre: la carpeta personal, el sistema de archivos u otro disco"));
+    Drive1->view()->setAccessibleName(tr("Unidades"));
+    Describe(Dir1, tr("Carpetas"),
+             tr("La ruta de la carpeta abierta y sus subcarpetas; Intro o doble clic abre una carpeta"));
+    Describe(File1, tr("Archivos MP3"),
+             tr("Los archivos MP3 de la carpeta abierta; al elegir uno se muestra su etiqueta"));
     Describe(CmdOpen, QString(),
-             QStringLiteral("Abre el archivo elegido en el reproductor, o lo cierra si ya está abierto"));
-    Describe(
-        MediaPlayer1, QStringLiteral("Reproductor"),
-        QStringLiteral("Reproducir o pausar, detener, posición, volumen y silencio del archivo abierto"));
+             tr("Abre el archivo elegido en el reproductor, o lo cierra si ya está abierto"));
+    Describe(MediaPlayer1, tr("Reproductor"),
+             tr("Reproducir o pausar, detener, posición, volumen y silencio del archivo abierto"));
 
     // Announced as "Género" with the chosen genre as its value, as Drive1 (ui/pick_list_accessible.h).
-    Combo1->setAccessibleName(QStringLiteral("Género"));
-    Combo1->view()->setAccessibleName(QStringLiteral("Géneros"));
-    Describe(txtGenreCode, QStringLiteral("Código de género"),
-             QStringLiteral("El número del género en la etiqueta; 0 si no tiene género"));
-    Describe(CmdWriteTag, QString(), QStringLiteral("Escribe la etiqueta en el archivo elegido"));
+    Combo1->setAccessibleName(tr("Género"));
+    Combo1->view()->setAccessibleName(tr("Géneros"));
+    Describe(txtGenreCode, tr("Código de género"),
+             tr("El número del género en la etiqueta; 0 si no tiene género"));
+    Describe(CmdWriteTag, QString(), tr("Escribe la etiqueta en el archivo elegido"));
 }

@@ -27,8 +27,8 @@ void frmMP3Player::Drive1_Change() {
             return;
         Dir1->Open(top, [this](std::error_code topError) {
             if (topError)
-                seams.dialogs->ShowCritical(this, QStringLiteral("No hay disco en la unidad"),
-                                            QStringLiteral("El dispositivo aún no está preparado."));
+                seams.dialogs->ShowCritical(this, tr("No hay disco en la unidad"),
+                                            tr("El dispositivo aún no está preparado."));
         });
     });
 }
@@ -42,8 +42,8 @@ void frmMP3Player::Dir1_Change() {
 
 void frmMP3Player::Dir1_OpenFailed(const std::filesystem::path& folder, std::error_code error) {
     seams.dialogs->ShowCritical(
-        this, QStringLiteral("Carpeta no disponible"),
-        QStringLiteral("No se puede abrir la carpeta «%1»: %2.")
+        this, tr("Carpeta no disponible"),
+        tr("No se puede abrir la carpeta «%1»: %2.")
             .arg(text::Isolated(text::DisplayText(folder)), ui::FolderFailureReason(error)));
 }
 

@@ -51,7 +51,7 @@ void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
         return; // a launcher's empty field code: nothing was given
     const std::optional<fs::path> path = ui::PathFromArgument(argument);
     if (!path) {
-        ShowPathFailureLater(QString::fromUtf8(argument), QStringLiteral("no es un archivo de este equipo"));
+        ShowPathFailureLater(QString::fromUtf8(argument), tr("no es un archivo de este equipo"));
         return;
     }
     std::error_code error;
@@ -77,13 +77,13 @@ void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
 std::optional<QString> frmMP3Player::OpenRemoteUri(const QString& uri) {
     const std::optional<fs::path> path = ui::PathFromUrl(QUrl(uri));
     if (!path)
-        return QStringLiteral("No es un archivo de este equipo");
+        return tr("No es un archivo de este equipo");
     std::error_code error;
     const fs::file_status status = fs::status(*path, error);
     if (error)
-        return QStringLiteral("No se puede abrir: %1").arg(ui::OutsidePathFailureReason(error));
+        return tr("No se puede abrir: %1").arg(ui::OutsidePathFailureReason(error));
     if (!ui::IsMp3File(*path, status))
-        return QStringLiteral("No es un archivo MP3");
+        return tr("No es un archivo MP3");
     QMetaObject::invokeMethod(
         this, [this, argument = uri.toStdString()] { ShowHandedPath(argument, HandedPath::Play); },
         Qt::QueuedConnection);
@@ -94,9 +94,8 @@ bool frmMP3Player::MayDiscardTagEdits(const fs::path& next) {
     if (!tagHints->HasChanges())
         return true;
     return seams.dialogs->AskYesNo(
-        this, QStringLiteral("Cambios sin guardar"),
-        QStringLiteral(
-            "Los cambios de la etiqueta no se han guardado. ¿Desea descartarlos para mostrar «%1»?")
+        this, tr("Cambios sin guardar"),
+        tr("Los cambios de la etiqueta no se han guardado. ¿Desea descartarlos para mostrar «%1»?")
             .arg(text::Isolated(text::DisplayText(next.filename()))));
 }
 
@@ -143,7 +142,7 @@ void frmMP3Player::ShowDropped(const ui::DroppedItem& item) {
 void frmMP3Player::ShowPath(const fs::path& path, const fs::file_status& status, PathShown shown) {
     const bool isFolder = fs::is_directory(status);
     if (!isFolder && !ui::IsMp3File(path, status))
-        return shown(QStringLiteral("no es un archivo MP3 ni una carpeta"));
+        return shown(tr("no es un archivo MP3 ni una carpeta"));
     if (!isFolder) {
         if (const std::error_code unreadable = CheckReadable(path))
             return shown(ui::OutsidePathFailureReason(unreadable));
@@ -160,14 +159,14 @@ void frmMP3Player::ShowPath(const fs::path& path, const fs::file_status& status,
             const QSignalBlocker blocker(Drive1);
             Drive1->setCurrentIndex(place);
             const QString reason = ui::FolderFailureReason(unlisted);
-            return shown(isFolder ? reason : QStringLiteral("no se puede abrir su carpeta: %1").arg(reason));
+            return shown(isFolder ? reason : tr("no se puede abrir su carpeta: %1").arg(reason));
         }
         if (isFolder)
             return shown(std::nullopt);
         if (!File1->SelectFile(path.filename())) {
             return shown(ui::IsHidden(path.filename().native())
-                             ? QStringLiteral("es un archivo oculto y la lista de archivos no lo muestra")
-                             : QStringLiteral("la lista de archivos de su carpeta no lo muestra"));
+                             ? tr("es un archivo oculto y la lista de archivos no lo muestra")
+                             : tr("la lista de archivos de su carpeta no lo muestra"));
         }
         File1_Click();
         mpris->ChosenFileChanged();
@@ -180,9 +179,8 @@ void frmMP3Player::ShowPath(const fs::path& path, const fs::file_status& status,
 void frmMP3Player::ShowPathFailureLater(const QString& shownPath, const QString& reason) {
     QMetaObject::invokeMethod(
         this,
-        [this,
-         text = QStringLiteral("No se puede mostrar «%1»: %2.").arg(text::Isolated(shownPath), reason)] {
-            seams.dialogs->ShowCritical(this, QStringLiteral("Ruta no disponible"), text);
+        [this, text = tr("No se puede mostrar «%1»: %2.").arg(text::Isolated(shownPath), reason)] {
+            seams.dialogs->ShowCritical(this, tr("Ruta no disponible"), text);
         },
         Qt::QueuedConnection);
 }

@@ -23,8 +23,8 @@ void frmMP3Player::Form_Load() {
 }
 
 bool frmMP3Player::Form_Unload() {
-    return seams.dialogs->AskYesNo(this, QStringLiteral("Salir"),
-                                   QStringLiteral("¿Está seguro de finalizar el reproductor de MP3.?"));
+    return seams.dialogs->AskYesNo(this, tr("Salir"),
+                                   tr("¿Está seguro de finalizar el reproductor de MP3.?"));
 }
 
 void frmMP3Player::closeEvent(QCloseEvent* event) {

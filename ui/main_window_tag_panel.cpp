@@ -9,6 +9,7 @@
 #include "tag/mp3_format.h"
 #include "tag/trailer.h"
 #include "text/outside_text.h"
+#include "text/tag_field_text.h"
 #include "ui/browser/compose_selected_path.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/file_list.h"
@@ -39,12 +40,7 @@ constexpr std::chrono::milliseconds DiskPatience{80};
 
 // The title of the boxes that say why a save did not happen.
 QString SaveFailureTitle() {
-    return QStringLiteral("MP3 Tag Error");
-}
-
-QString FieldText(std::u16string_view field) {
-    const std::u16string_view shown = tag::ShownField(field);
-    return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
+    return frmMP3Player::tr("MP3 Tag Error");
 }
 
 // At most this many reads of chosen files run at a time, so that clicks on a slow disk, or on files
@@ -124,14 +120,14 @@ void frmMP3Player::ShowChosenFile(ui::ChosenFile file) {
         tagHints->MatchFile(record);
         return;
     }
-    txtTitle->setText(FieldText(record->Title));
-    txtArtist->setText(FieldText(record->Artist));
-    txtAlbum->setText(FieldText(record->Album));
-    txtYear->setText(FieldText(record->Year));
+    txtTitle->setText(text::FieldText(record->Title));
+    txtArtist->setText(text::FieldText(record->Artist));
+    txtAlbum->setText(text::FieldText(record->Album));
+    txtYear->setText(text::FieldText(record->Year));
     // An ID3v1.1 comment is the characters before its track number, blank-padded like any field.
     const std::u16string_view comment(record->Comment);
     txtComment->setText(
-        FieldText(tag::TrackNumber(*record) ? comment.substr(0, tag::TrackCommentWidth) : comment));
+        text::FieldText(tag::TrackNumber(*record) ? comment.substr(0, tag::TrackCommentWidth) : comment));
 
     txtGenreCode->setText(QString::number(record->Genre));
     const int position = tag::GenrePositionFor(txtGenreCode->text().toInt());
@@ -222,7 +218,7 @@ void frmMP3Player::CmdWriteTag_Click() {
         return; // held: a click that reached the button before it was disabled
     if (state.PlayerOpen) {
         seams.dialogs->ShowCritical(this, SaveFailureTitle(),
-                                    QStringLiteral("No puedes guardar en un archivo ya abierto."));
+                                    tr("No puedes guardar en un archivo ya abierto."));
         return;
     }
     const bool selected = !File1->NativeFileName().empty();
@@ -232,7 +228,7 @@ void frmMP3Player::CmdWriteTag_Click() {
         lost ? chosen->path : ui::ComposeSelectedPath(Dir1->NativePath(), File1->NativeFileName());
     // With no file selected the composed path names the folder itself.
     if (!selected && !lost) {
-        ShowSaveFailure(state.CurrentPath, QStringLiteral("no hay ningún archivo seleccionado"));
+        ShowSaveFailure(state.CurrentPath, tr("no hay ningún archivo seleccionado"));
         return;
     }
     tag::TagRecord record;
@@ -300,8 +296,8 @@ void frmMP3Player::HoldDiskButtons() {
 
 void frmMP3Player::ShowSaveFailure(const std::filesystem::path& path, const QString& reason,
                                    const QString& more) {
-    QString message = QStringLiteral("No se pudo guardar el tag en «%1»: %2.")
-                          .arg(text::Isolated(text::DisplayText(path)), reason);
+    QString message =
+        tr("No se pudo guardar el tag en «%1»: %2.").arg(text::Isolated(text::DisplayText(path)), reason);
     if (!more.isEmpty())
         message += QLatin1Char(' ') + more;
     seams.dialogs->ShowCritical(this, SaveFailureTitle(), message);
@@ -322,16 +318,16 @@ void frmMP3Player::CheckChosenStillListed() {
 
 void frmMP3Player::ShowChosenStatus() {
     if (reading) {
-        ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
-                   QStringLiteral("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en "
-                                  "cuanto se pueda leer.")
+        ShowStatus(Label8, tr("Esperando al disco…"),
+                   tr("El disco todavía no ha respondido. La etiqueta de «%1» aparecerá en "
+                      "cuanto se pueda leer.")
                        .arg(text::Isolated(text::DisplayText(state.CurrentPath.filename()))));
         return;
     }
     if (Dir1->Waiting()) {
-        ShowStatus(Label8, QStringLiteral("Esperando al disco…"),
-                   QStringLiteral("El disco todavía no ha respondido. La carpeta aparecerá en las listas "
-                                  "en cuanto se pueda leer."));
+        ShowStatus(Label8, tr("Esperando al disco…"),
+                   tr("El disco todavía no ha respondido. La carpeta aparecerá en las listas "
+                      "en cuanto se pueda leer."));
         return;
     }
     if (!chosen) {
@@ -340,13 +336,12 @@ void frmMP3Player::ShowChosenStatus() {
     }
     if (chosenLost) {
         // The boxes keep what the user may have typed; a save then says the file is gone.
-        ShowStatus(Label8, QStringLiteral("El archivo ya no está"),
-                   QStringLiteral("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el "
-                                  "nombre. Los cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no "
-                                  "la escribirá en ningún otro archivo.")
+        ShowStatus(Label8, tr("El archivo ya no está"),
+                   tr("«%1» ya no está en la carpeta: se ha borrado o se le ha cambiado el "
+                      "nombre. Los cuadros siguen mostrando su etiqueta, pero «Guardar Tag» no "
+                      "la escribirá en ningún otro archivo.")
                        .arg(text::Isolated(text::DisplayText(chosen->path.filename()))));
         return;
     }
-    ShowStatus(Label8, chosen->trailer ? QString() : QStringLiteral("No tag"),
-               ui::Id3v2Notice(chosen->id3v2));
+    ShowStatus(Label8, chosen->trailer ? QString() : tr("No tag"), ui::Id3v2Notice(chosen->id3v2));
 }

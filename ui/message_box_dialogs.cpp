@@ -3,6 +3,7 @@
 #include "text/outside_text.h"
 #include "ui/about_box.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,8 +14,8 @@ namespace ui {
 bool MessageBoxDialogs::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     text::ShowAsPlainText(box);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("ui::MessageBoxDialogs", "Sí"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("ui::MessageBoxDialogs", "No"));
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -22,7 +23,7 @@ bool MessageBoxDialogs::AskYesNo(QWidget* parent, const QString& title, const QS
 void MessageBoxDialogs::ShowCritical(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
     text::ShowAsPlainText(box);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("ui::MessageBoxDialogs", "Aceptar"));
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }

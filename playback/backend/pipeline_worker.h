@@ -30,7 +30,7 @@ public:
         FileSource source;
         qint64 estimatedDuration = 0; // ms
         OpenTicket ticket = 0;
-        int volume = 100; // percent, perceptual
+        int volume; // percent, perceptual: the component's, handed on at each open
         bool muted = false;
         bool play = false; // plays as soon as it is open
         std::shared_ptr<EventSink> events;

@@ -1,5 +1,7 @@
 #include "tag/genres.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 class GenresTest : public QObject {
@@ -10,6 +12,7 @@ private slots:
     void codeForListIndex();
     void positionForCode_data();
     void positionForCode();
+    void documentedTableIsTheCatalogue();
 };
 
 void GenresTest::sortedOrderIsTheListsOrder() {
@@ -60,6 +63,31 @@ void GenresTest::positionForCode() {
     QCOMPARE(tag::GenrePositionFor(code), position);
     if (code >= 1 && code <= tag::GenreCount)
         QCOMPARE(int(tag::GenreCodeFor(position)), code);
+}
+
+// docs/generos.md lists, code by code, the name this program shows; it must say what the catalogue does.
+void GenresTest::documentedTableIsTheCatalogue() {
+    QFile table(QStringLiteral(MP3_DOCS_DIR "/generos.md"));
+    QVERIFY2(table.open(QIODevice::ReadOnly), qPrintable(table.fileName()));
+    const QString text = QString::fromUtf8(table.readAll());
+    static const QRegularExpression Row(QStringLiteral("^\\| (\\d+) \\| ([^|]+) \\|"),
+                                        QRegularExpression::MultilineOption);
+    const std::vector<std::u16string> sorted = tag::SortedGenreNames(tag::BuiltInGenreNames());
+    int code = 0;
+    for (auto rows = Row.globalMatch(text); rows.hasNext();) {
+        const QRegularExpressionMatch row = rows.next();
+        const QString shown = row.captured(2).trimmed();
+        if (row.captured(1).toInt() > tag::GenreCount) { // a code no name of the list has
+            QVERIFY2(shown.startsWith(QStringLiteral("ninguno")), qPrintable(row.captured(0)));
+            continue;
+        }
+        QCOMPARE(row.captured(1).toInt(), code);
+        const int position = tag::GenrePositionFor(code);
+        QCOMPARE(shown,
+                 position < 0 ? QStringLiteral("ninguno") : QString::fromStdU16String(sorted[position]));
+        ++code;
+    }
+    QCOMPARE(code, tag::GenreCount + 1);
 }
 
 QTEST_APPLESS_MAIN(GenresTest)

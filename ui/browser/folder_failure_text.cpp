@@ -2,25 +2,28 @@
 
 #include "text/system_error_text.h"
 
+#include <QCoreApplication>
+
 namespace ui {
 
 QString FolderFailureReason(std::error_code error) {
     using text::SystemFailure;
     switch (text::FailureOf(error)) {
     case SystemFailure::NoPermission:
-        return QStringLiteral("no tiene permiso");
+        return QCoreApplication::translate("ui::FolderFailureReason", "no tiene permiso");
     case SystemFailure::Missing:
-        return QStringLiteral("la carpeta ya no existe");
+        return QCoreApplication::translate("ui::FolderFailureReason", "la carpeta ya no existe");
     case SystemFailure::NotAFolder:
-        return QStringLiteral("ya no es una carpeta");
+        return QCoreApplication::translate("ui::FolderFailureReason", "ya no es una carpeta");
     case SystemFailure::DiskError:
-        return QStringLiteral("error de lectura del disco");
+        return QCoreApplication::translate("ui::FolderFailureReason", "error de lectura del disco");
     case SystemFailure::LinkLoop:
-        return QStringLiteral("sus enlaces forman un ciclo");
+        return QCoreApplication::translate("ui::FolderFailureReason", "sus enlaces forman un ciclo");
     case SystemFailure::NameTooLong:
-        return QStringLiteral("su ruta es demasiado larga");
+        return QCoreApplication::translate("ui::FolderFailureReason", "su ruta es demasiado larga");
     case SystemFailure::NetworkGone:
-        return QStringLiteral("la carpeta de red ya no está disponible");
+        return QCoreApplication::translate("ui::FolderFailureReason",
+                                           "la carpeta de red ya no está disponible");
     default:
         return text::SystemErrorText(error);
     }

@@ -4,6 +4,7 @@
 #include "ui/browser/folder_failure_text.h"
 #include "ui/browser/folder_listing.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
@@ -130,9 +131,9 @@ QString OutsidePathFailureReason(std::error_code error) {
     switch (text::FailureOf(error)) {
     case SystemFailure::Missing:
     case SystemFailure::NotAFolder:
-        return QStringLiteral("no existe");
+        return QCoreApplication::translate("ui::OutsidePath", "no existe");
     case SystemFailure::NoPermission:
-        return QStringLiteral("no tiene permiso para leerlo");
+        return QCoreApplication::translate("ui::OutsidePath", "no tiene permiso para leerlo");
     default:
         return FolderFailureReason(error);
     }

@@ -12,13 +12,18 @@ QString Id3v2Notice(const std::optional<playback::Id3v2Tag>& summary) {
     const QString tag = QStringLiteral("ID3v2.%1").arg(summary->version);
     const QString& title = summary->fields.title;
     const QString which =
-        title.isEmpty() ? QStringLiteral("Este archivo también tiene una etiqueta %1 al principio.").arg(tag)
-                        : QStringLiteral("Este archivo también tiene una etiqueta %1 al principio, con el "
-                                         "título «%2».")
-                              .arg(tag, text::Isolated(title));
-    QString notice =
-        which + QStringLiteral("\nLa mayoría de los reproductores muestran esa etiqueta en lugar de esta, "
-                               "así que lo que se cambie aquí no es lo que ellos mostrarán.");
+        title.isEmpty()
+            ? QCoreApplication::translate("ui::Id3v2Notice",
+                                          "Este archivo también tiene una etiqueta %1 al principio.")
+                  .arg(tag)
+            : QCoreApplication::translate("ui::Id3v2Notice",
+                                          "Este archivo también tiene una etiqueta %1 al principio, con el "
+                                          "título «%2».")
+                  .arg(tag, text::Isolated(title));
+    QString notice = which + QCoreApplication::translate(
+                                 "ui::Id3v2Notice",
+                                 "\nLa mayoría de los reproductores muestran esa etiqueta en lugar de esta, "
+                                 "así que lo que se cambie aquí no es lo que ellos mostrarán.");
     if (summary->fields.skipped)
         notice += QLatin1Char('\n') +
                   QCoreApplication::translate(

@@ -4,6 +4,7 @@
 #include "text/outside_text.h"
 #include "text/system_error_text.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -13,48 +14,54 @@ namespace ui {
 
 QString SaveFailureReason(std::error_code error) {
     if (error == tag::TrailerError::NotARegularFile)
-        return QStringLiteral("no es un archivo normal, sino una carpeta o un dispositivo");
+        return QCoreApplication::translate("ui::SaveFailure",
+                                           "no es un archivo normal, sino una carpeta o un dispositivo");
     if (error == tag::TrailerError::FileChanged)
-        return QStringLiteral("el archivo cambió mientras se guardaba");
+        return QCoreApplication::translate("ui::SaveFailure", "el archivo cambió mientras se guardaba");
     if (error == tag::TrailerError::FileReplaced)
-        return QStringLiteral("el archivo se ha sustituido por otro desde que se eligió; elíjalo de nuevo en "
-                              "la lista para ver la etiqueta que tiene ahora");
+        return QCoreApplication::translate(
+            "ui::SaveFailure",
+            "el archivo se ha sustituido por otro desde que se eligió; elíjalo de nuevo en "
+            "la lista para ver la etiqueta que tiene ahora");
     if (error == tag::TrailerError::FileInUse)
-        return QStringLiteral("otro programa está escribiendo en el archivo; vuelva a intentarlo cuando "
-                              "termine");
+        return QCoreApplication::translate(
+            "ui::SaveFailure", "otro programa está escribiendo en el archivo; vuelva a intentarlo cuando "
+                               "termine");
     // The system errors a save can meet, from opening the file to flushing it.
     using text::SystemFailure;
     switch (text::FailureOf(error)) {
     case SystemFailure::Missing:
-        return QStringLiteral("el archivo ya no existe");
+        return QCoreApplication::translate("ui::SaveFailure", "el archivo ya no existe");
     case SystemFailure::NotAFolder:
-        return QStringLiteral("la carpeta del archivo ya no existe");
+        return QCoreApplication::translate("ui::SaveFailure", "la carpeta del archivo ya no existe");
     case SystemFailure::NoPermission:
-        return QStringLiteral("no tiene permiso para modificar el archivo");
+        return QCoreApplication::translate("ui::SaveFailure", "no tiene permiso para modificar el archivo");
     case SystemFailure::ReadOnly:
-        return QStringLiteral("el disco es de solo lectura");
+        return QCoreApplication::translate("ui::SaveFailure", "el disco es de solo lectura");
     case SystemFailure::IsAFolder:
-        return QStringLiteral("es una carpeta, no un archivo");
+        return QCoreApplication::translate("ui::SaveFailure", "es una carpeta, no un archivo");
     case SystemFailure::DiskFull:
-        return QStringLiteral("el disco está lleno");
+        return QCoreApplication::translate("ui::SaveFailure", "el disco está lleno");
     case SystemFailure::TooLarge:
-        return QStringLiteral("el archivo es demasiado grande");
+        return QCoreApplication::translate("ui::SaveFailure", "el archivo es demasiado grande");
     case SystemFailure::InUse:
-        return QStringLiteral("el archivo está en uso");
+        return QCoreApplication::translate("ui::SaveFailure", "el archivo está en uso");
     case SystemFailure::Locked:
-        return QStringLiteral("otro programa tiene el archivo bloqueado");
+        return QCoreApplication::translate("ui::SaveFailure", "otro programa tiene el archivo bloqueado");
     case SystemFailure::DiskError:
-        return QStringLiteral("error de lectura o escritura en el disco");
+        return QCoreApplication::translate("ui::SaveFailure", "error de lectura o escritura en el disco");
     case SystemFailure::LinkLoop:
-        return QStringLiteral("la ruta tiene demasiados enlaces simbólicos");
+        return QCoreApplication::translate("ui::SaveFailure", "la ruta tiene demasiados enlaces simbólicos");
     case SystemFailure::NameTooLong:
-        return QStringLiteral("el nombre o la ruta del archivo es demasiado largo");
+        return QCoreApplication::translate("ui::SaveFailure",
+                                           "el nombre o la ruta del archivo es demasiado largo");
     case SystemFailure::NetworkGone:
-        return QStringLiteral("el archivo de red ya no está disponible");
+        return QCoreApplication::translate("ui::SaveFailure", "el archivo de red ya no está disponible");
     case SystemFailure::NotSupported:
-        return QStringLiteral("el sistema de archivos no admite esta operación");
+        return QCoreApplication::translate("ui::SaveFailure",
+                                           "el sistema de archivos no admite esta operación");
     case SystemFailure::Interrupted:
-        return QStringLiteral("la operación fue interrumpida");
+        return QCoreApplication::translate("ui::SaveFailure", "la operación fue interrumpida");
     default:
         return text::SystemErrorText(error);
     }
@@ -67,14 +74,17 @@ QString WhatToDo(std::error_code error, const std::filesystem::path& path) {
     case text::SystemFailure::NoPermission: {
         struct stat info {};
         if (::stat(path.c_str(), &info) == 0 && info.st_uid != ::geteuid())
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "ui::SaveFailure",
                 "El archivo es de otro usuario: pídale permiso para modificarlo, o copie el "
                 "archivo a su carpeta personal y guarde la etiqueta en la copia.");
-        return QStringLiteral("Quite la protección contra escritura del archivo (en sus propiedades, "
-                              "«Permisos») y vuelva a intentarlo.");
+        return QCoreApplication::translate(
+            "ui::SaveFailure", "Quite la protección contra escritura del archivo (en sus propiedades, "
+                               "«Permisos») y vuelva a intentarlo.");
     }
     case text::SystemFailure::ReadOnly:
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "ui::SaveFailure",
             "Si es una tarjeta o una memoria con el seguro contra escritura puesto, quítelo y "
             "vuelva a intentarlo; si no, copie el archivo a un disco en el que se pueda "
             "escribir y guarde la etiqueta allí.");
@@ -88,18 +98,22 @@ QString WhatTheFileHolds(tag::LeftInFile left, const std::filesystem::path& path
     case tag::LeftInFile::AsItWas:
         return QString();
     case tag::LeftInFile::NewTrailer:
-        return QStringLiteral("Tampoco se pudo dejar el archivo como estaba: ya tiene la etiqueta nueva, "
-                              "aunque puede que no haya llegado a escribirse en el disco.");
+        return QCoreApplication::translate(
+            "ui::SaveFailure", "Tampoco se pudo dejar el archivo como estaba: ya tiene la etiqueta nueva, "
+                               "aunque puede que no haya llegado a escribirse en el disco.");
     case tag::LeftInFile::Unknown:
         break;
     }
     const std::optional<tag::TagRecord> now = tag::ReadTrailer(path);
     if (!now)
-        return QStringLiteral("Tampoco se pudo dejar el archivo como estaba: ahora no termina en ninguna "
-                              "etiqueta.");
+        return QCoreApplication::translate(
+            "ui::SaveFailure", "Tampoco se pudo dejar el archivo como estaba: ahora no termina en ninguna "
+                               "etiqueta.");
     const std::u16string_view title = tag::ShownField(now->Title);
-    return QStringLiteral("Tampoco se pudo dejar el archivo como estaba: ahora termina en una etiqueta que "
-                          "no es ni la anterior ni la nueva, con el título «%1».")
+    return QCoreApplication::translate(
+               "ui::SaveFailure",
+               "Tampoco se pudo dejar el archivo como estaba: ahora termina en una etiqueta que "
+               "no es ni la anterior ni la nueva, con el título «%1».")
         .arg(text::Isolated(QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size()))));
 }
 

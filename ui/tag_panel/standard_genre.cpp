@@ -2,11 +2,13 @@
 
 #include "playback/tag_reader_module.h"
 
+#include <QCoreApplication>
+
 namespace ui {
 
 QString StandardGenreName(int byte) {
     if (byte == 255)
-        return QStringLiteral("sin género");
+        return QCoreApplication::translate("ui::StandardGenre", "sin género");
     if (byte < 0 || byte > 255)
         return QString();
     const playback::TagReader* reader = playback::LoadedTagReader();

@@ -20,7 +20,7 @@ constexpr qsizetype MostCharactersNamed = 5;
 
 // A text of the file's or the user's inside one of the hints' sentences.
 QString Quoted(const QString& quoted) {
-    return QStringLiteral("«%1»").arg(text::Isolated(quoted));
+    return TagFieldHints::tr("«%1»").arg(text::Isolated(quoted));
 }
 
 // A tint of the palette's highlight over its base: it follows light and dark themes alike, and
@@ -55,8 +55,8 @@ void SetHint(QWidget* control, const QString& ownDescription, const QStringList&
 }
 
 QString ChangedNote(const QString& onDisk) {
-    return onDisk.isEmpty() ? QStringLiteral("Cambiado: en el archivo está vacío")
-                            : QStringLiteral("Cambiado: el archivo tiene %1").arg(Quoted(onDisk));
+    return onDisk.isEmpty() ? TagFieldHints::tr("Cambiado: en el archivo está vacío")
+                            : TagFieldHints::tr("Cambiado: el archivo tiene %1").arg(Quoted(onDisk));
 }
 
 } // namespace
@@ -66,7 +66,7 @@ QStringList StoredAsTypedNotes(const QString& typed, std::size_t width) {
     const std::u16string fitted = tag::FitToWidth(text, width);
     QStringList notes;
     if (!std::u16string_view(fitted).starts_with(text))
-        notes << QStringLiteral("Se guardarán %1 de %2 caracteres").arg(width).arg(typed.toUcs4().size());
+        notes << TagFieldHints::tr("Se guardarán %1 de %2 caracteres").arg(width).arg(typed.toUcs4().size());
 
     QList<char32_t> lacking;
     for (const char32_t ch : QString::fromStdU16String(fitted).toUcs4()) {
@@ -79,10 +79,10 @@ QStringList StoredAsTypedNotes(const QString& typed, std::size_t width) {
             named << Quoted(QString::fromUcs4(&ch, 1));
         QString list = named.join(QStringLiteral(", "));
         if (lacking.size() > MostCharactersNamed)
-            list += QStringLiteral("…");
+            list += TagFieldHints::tr("…");
         notes << (lacking.size() == 1
-                      ? QStringLiteral("%1 no cabe en la etiqueta y se guardará como «?»").arg(list)
-                      : QStringLiteral("%1 no caben en la etiqueta y se guardarán como «?»").arg(list));
+                      ? TagFieldHints::tr("%1 no cabe en la etiqueta y se guardará como «?»").arg(list)
+                      : TagFieldHints::tr("%1 no caben en la etiqueta y se guardarán como «?»").arg(list));
     }
     return notes;
 }
@@ -94,10 +94,12 @@ QString StandardGenreNote(const QString& code) {
         return QString();
     const QString name = StandardGenreName(byte);
     if (name.isEmpty())
-        return QStringLiteral("En la numeración estándar de ID3v1, que usan otros reproductores, el %1 no es "
-                              "ningún género")
+        return TagFieldHints::tr(
+                   "En la numeración estándar de ID3v1, que usan otros reproductores, el %1 no es "
+                   "ningún género")
             .arg(byte);
-    return QStringLiteral("Otros reproductores, con la numeración estándar de ID3v1, muestran el %1 como %2")
+    return TagFieldHints::tr(
+               "Otros reproductores, con la numeración estándar de ID3v1, muestran el %1 como %2")
         .arg(byte)
         .arg(Quoted(name));
 }
@@ -118,7 +120,7 @@ TagFieldHints::TagFieldHints(const Controls& controls, QWidget* panelWindow)
         // Its icon is looked up when it is first shown (WarningIcon): the icon theme and the
         // image plugins are not needed before the window maps.
         QAction* warning = box->addAction(QIcon(), QLineEdit::TrailingPosition);
-        warning->setText(QStringLiteral("No se guardará tal como está escrito"));
+        warning->setText(TagFieldHints::tr("No se guardará tal como está escrito"));
         warning->setVisible(false);
         fields.push_back({box, width, warning, QString(), std::nullopt, QString()});
     }
@@ -184,14 +186,16 @@ QStringList TagFieldHints::TrackNotes(const QString& commentText, bool& warn) co
         return {};
     warn = !tag::CommentKeepsTrack(commentText.toStdU16String());
     if (warn)
-        return {QStringLiteral("Pista %1 (ID3v1.1): se perderá al guardar, porque el comentario pasa de %2 "
-                               "caracteres")
-                    .arg(*track)
-                    .arg(tag::TrackCommentWidth)};
-    return {QStringLiteral("Pista %1 (ID3v1.1): se conserva al guardar mientras el comentario no pase de %2 "
-                           "caracteres")
+        return {
+            TagFieldHints::tr("Pista %1 (ID3v1.1): se perderá al guardar, porque el comentario pasa de %2 "
+                              "caracteres")
                 .arg(*track)
                 .arg(tag::TrackCommentWidth)};
+    return {
+        TagFieldHints::tr("Pista %1 (ID3v1.1): se conserva al guardar mientras el comentario no pase de %2 "
+                          "caracteres")
+            .arg(*track)
+            .arg(tag::TrackCommentWidth)};
 }
 
 void TagFieldHints::UpdateField(Field& field) {
@@ -237,8 +241,9 @@ void TagFieldHints::UpdateGenre() {
     if (!genreFilledNote.isEmpty())
         lines << genreFilledNote;
     if (changed)
-        lines << (genreOnDisk < 0 ? QStringLiteral("Cambiado: el archivo no tiene ninguno de estos géneros")
-                                  : ChangedNote(genre->itemText(genreOnDisk)));
+        lines << (genreOnDisk < 0
+                      ? TagFieldHints::tr("Cambiado: el archivo no tiene ninguno de estos géneros")
+                      : ChangedNote(genre->itemText(genreOnDisk)));
     SetHint(genre, ownDescriptions.value(genre), lines);
     SetTint(genre, changed ? std::optional(ChangedTint(window->palette())) : std::nullopt);
 }

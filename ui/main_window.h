@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tag/trailer.h"
-#include "ui/chosen_file.h"
 #include "ui/seams.h"
+#include "ui/tag_panel/chosen_file.h"
 #include "ui/window_state.h"
 
 #include <QFuture>
@@ -21,16 +21,19 @@ class QMimeData;
 class QPushButton;
 class QTimer;
 
-namespace playback {
-class MprisService;
-class PlaybackPanel;
+namespace player {
 class PlayerComponent;
-} // namespace playback
+} // namespace player
+
+namespace remote {
+class MprisService;
+} // namespace remote
 
 namespace ui {
 class DirectoryList;
 class DriveList;
 class FileList;
+class PlaybackPanel;
 class TagFieldHints;
 } // namespace ui
 
@@ -61,7 +64,7 @@ class TagFieldHints;
 // failure's reason is worded on (text/system_error_text.h). The TagLib module behind the standard
 // genre names and the ID3v2 notice is loaded through playback/tag_reader_module.h: the program's
 // two modules and their loader live together in playback/.
-// CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
+// CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to ui::PlaybackPanel
 // (playback/playback_panel.h), which the window creates in ConnectHandlers.
 class frmMP3Player : public QMainWindow {
     Q_OBJECT
@@ -96,7 +99,7 @@ private:
     void SetAccessibleNames();
     void ConnectHandlers();
     void PlaceAtScreenCentre();
-    playback::PlayerComponent* CreateMediaPlayer1(QWidget* frame);
+    player::PlayerComponent* CreateMediaPlayer1(QWidget* frame);
 
     void Form_Load();
     bool Form_Unload(); // true when the user confirmed the end of the program
@@ -142,10 +145,10 @@ private:
     QPushButton* CmdOpen = nullptr;
     QLabel* lbTotalTime = nullptr;
     QLabel* lbElapsedTime = nullptr;
-    playback::PlayerComponent* MediaPlayer1 = nullptr;
+    player::PlayerComponent* MediaPlayer1 = nullptr;
     QTimer* Timer1 = nullptr;
-    playback::PlaybackPanel* playbackPanel = nullptr;
-    playback::MprisService* mpris = nullptr;
+    ui::PlaybackPanel* playbackPanel = nullptr;
+    remote::MprisService* mpris = nullptr;
 
     QLabel* Label8 = nullptr;
     QLineEdit* txtTitle = nullptr;

@@ -1,6 +1,6 @@
-#include "playback/clock_text.h"
-#include "playback/media_player_component.h"
-#include "playback/playback_failure.h"
+#include "player/clock_text.h"
+#include "player/media_player_component.h"
+#include "player/playback_failure.h"
 #include "tests/support/open_descriptors.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/sound_server.h"
@@ -63,10 +63,10 @@ constexpr int Patience = 15000; // ms; the back end may be slow to start on a lo
 // The component with its failure box replaced by a record of the texts it would show.
 struct Fixture {
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1{nullptr, [this](QWidget*, const QString& text) {
-                                                    failures << text;
-                                                }};
-    QSignalSpy states{&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged};
+    player::MediaPlayerComponent MediaPlayer1{nullptr, [this](QWidget*, const QString& text) {
+                                                  failures << text;
+                                              }};
+    QSignalSpy states{&MediaPlayer1, &player::PlayerComponent::OpenStateChanged};
 
     int LastState() const { return states.isEmpty() ? -1 : states.last().at(1).toInt(); }
     QToolButton* PlayPause() const {
@@ -191,16 +191,16 @@ void MediaPlayerComponentTest::opensWithTheDurationKnown() {
     QFETCH(double, tolerance);
     Fixture f;
     QList<double> durationsAtNotification;
-    connect(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, this,
+    connect(&f.MediaPlayer1, &player::PlayerComponent::OpenStateChanged, this,
             [&] { durationsAtNotification << f.MediaPlayer1.DurationSeconds(); });
 
     f.MediaPlayer1.SetFileName(path.toStdString());
     f.MediaPlayer1.SetAutoStart(false);
     QCOMPARE(f.states.size(), 1);
-    QCOMPARE(f.states.first(), (QList<QVariant>{0, int(playback::OpenState::Opening)}));
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QCOMPARE(f.states.first(), (QList<QVariant>{0, int(player::OpenState::Opening)}));
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QCOMPARE(f.states.size(), 2);
-    QCOMPARE(f.states.last().at(0).toInt(), int(playback::OpenState::Opening));
+    QCOMPARE(f.states.last().at(0).toInt(), int(player::OpenState::Opening));
 
     QVERIFY2(qAbs(durationsAtNotification.last() - duration) < tolerance,
              qPrintable(QString::number(durationsAtNotification.last())));
@@ -220,7 +220,7 @@ void MediaPlayerComponentTest::lengthFoundWhilePlayingIsReported() {
     Fixture f;
     f.MediaPlayer1.SetFileName(JunkFirst);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     // GStreamer counts the zeros as part of the stream; the count of the frames does not, and stands.
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.2, Patience);
@@ -251,9 +251,9 @@ void MediaPlayerComponentTest::lengthIsCountedFromTheFrames() {
     QFETCH(QString, total);
     QFETCH(double, seconds);
     QStringList failures;
-    test::PanelRig<playback::MediaPlayerComponent> f(
+    test::PanelRig<player::MediaPlayerComponent> f(
         nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
-    QSignalSpy totals(&f.MediaPlayer1, &playback::PlayerComponent::DurationChanged);
+    QSignalSpy totals(&f.MediaPlayer1, &player::PlayerComponent::DurationChanged);
     f.CurrentPath = path.toStdString();
     QElapsedTimer sinceOpen;
     sinceOpen.start();
@@ -285,7 +285,7 @@ void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
 
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Pausar"), Patience);
@@ -299,7 +299,7 @@ void MediaPlayerComponentTest::spaceTogglesPlayAndPause() {
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
     const double paused = f.MediaPlayer1.PositionSeconds();
     QVERIFY2(paused > 0.3 && paused < 3.0, qPrintable(QString::number(paused)));
-    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
+    QCOMPARE(f.LastState(), int(player::OpenState::Open));
 }
 
 // The volume bar and the mute button reach the stream's volume at the sound server, the one the
@@ -326,7 +326,7 @@ void MediaPlayerComponentTest::seekBarClickSeeks() {
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     f.MediaPlayer1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
 
@@ -355,7 +355,7 @@ void MediaPlayerComponentTest::stopAndTheEndReturnToTheStart() {
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
     QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
     QCOMPARE(seek->value(), 0);
-    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
+    QCOMPARE(f.LastState(), int(player::OpenState::Open));
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton); // and it plays again
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QVERIFY(f.failures.isEmpty());
@@ -382,7 +382,7 @@ void MediaPlayerComponentTest::playSoundsAtOnceAfterAWait() {
     test::SoundMonitor monitor;
     QVERIFY2(monitor.Started(), "parec did not start");
     QStringList failures;
-    test::PanelRig<playback::MediaPlayerComponent> f(
+    test::PanelRig<player::MediaPlayerComponent> f(
         nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
     f.CurrentPath = before == "end" ? ThreeSeconds : TwoMinutesFive;
     auto* playPause = f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("PlayPause"));
@@ -459,11 +459,11 @@ void MediaPlayerComponentTest::closeReportsClosed() {
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
     f.MediaPlayer1.SetAutoStart(true); // plays as soon as it is open
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.1, Patience);
 
     f.MediaPlayer1.SetFileName({});
-    QCOMPARE(f.states.last(), (QList<QVariant>{int(playback::OpenState::Open), 0}));
+    QCOMPARE(f.states.last(), (QList<QVariant>{int(player::OpenState::Open), 0}));
     QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
     QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
     QVERIFY(!f.PlayPause()->isEnabled());
@@ -546,7 +546,7 @@ void MediaPlayerComponentTest::unplayableFileReturnsToClosed() {
 
     // The component goes on: the next good file opens and plays.
     f.MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QCOMPARE(f.failures.size(), 1);
@@ -556,7 +556,7 @@ void MediaPlayerComponentTest::videoBesideTheSoundPlaysTheSoundOnly() {
     Fixture f;
     f.MediaPlayer1.SetFileName(VideoAndSound);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QVERIFY2(qAbs(f.MediaPlayer1.DurationSeconds() - 4.0) < 0.2,
              qPrintable(QString::number(f.MediaPlayer1.DurationSeconds())));
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
@@ -565,7 +565,7 @@ void MediaPlayerComponentTest::videoBesideTheSoundPlaysTheSoundOnly() {
     // Played to its end, it waits at the start as a sound file does.
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
     QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
-    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
+    QCOMPARE(f.LastState(), int(player::OpenState::Open));
     QVERIFY(f.failures.isEmpty());
 }
 
@@ -576,7 +576,7 @@ void MediaPlayerComponentTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
     fs::copy_file(ThreeSeconds, listed);
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
 
     // The listed file is replaced by a FIFO that nothing writes to.
     fs::remove(listed);
@@ -602,7 +602,7 @@ void MediaPlayerComponentTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
     QCOMPARE(f.LastState(), 0);
 
     f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
 }
 
@@ -623,15 +623,15 @@ void MediaPlayerComponentTest::missingOrBrokenModuleFails() {
         file.write("not a shared library");
     }
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1(
+    player::MediaPlayerComponent MediaPlayer1(
         nullptr, [&](QWidget*, const QString& text) { failures << text; }, {module});
-    QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
+    QSignalSpy states(&MediaPlayer1, &player::PlayerComponent::OpenStateChanged);
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         MediaPlayer1.SetFileName(ThreeSeconds);
         // The file is opened off the window's thread; the module is looked for once it is.
         QTRY_COMPARE(failures.size(), attempt + 1);
-        QCOMPARE(states.last(), (QList<QVariant>{int(playback::OpenState::Opening), 0}));
+        QCOMPARE(states.last(), (QList<QVariant>{int(player::OpenState::Opening), 0}));
         QVERIFY2(failures.last().contains(QStringLiteral("módulo de reproducción")),
                  qPrintable(failures.last()));
         QCOMPARE(MediaPlayer1.DurationSeconds(), 0.0);
@@ -648,7 +648,7 @@ void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
 
     Fixture f;
     f.MediaPlayer1.SetFileName(oddName);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 3.0) < 0.1);
     QVERIFY(f.failures.isEmpty());
     f.MediaPlayer1.SetFileName({});
@@ -657,7 +657,7 @@ void MediaPlayerComponentTest::nameThatIsNotUtf8Opens() {
 
 void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QStringList failures;
-    test::PanelRig<playback::MediaPlayerComponent> f(
+    test::PanelRig<player::MediaPlayerComponent> f(
         nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
     f.CurrentPath = TwoMinutesFive;
     f.Timer1.start(60);
@@ -687,7 +687,7 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QTest::mouseClick(playPause, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Timer1.isActive(), Patience);
     QCOMPARE(f.lbElapsedTime.text(),
-             QString::fromStdString(playback::ClockText(f.MediaPlayer1.PositionSeconds()).Text));
+             QString::fromStdString(player::ClockText(f.MediaPlayer1.PositionSeconds()).Text));
     QVERIFY(qAbs(seekBar->value() - f.MediaPlayer1.PositionSeconds() * 1000) < 100);
 
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
@@ -707,7 +707,7 @@ void MediaPlayerComponentTest::failureBoxOffersOpenAgain_data() {
 void MediaPlayerComponentTest::failureBoxOffersOpenAgain() {
     QFETCH(QString, path);
     QStringList captionsWithBox;
-    test::PanelRig<playback::MediaPlayerComponent> f(
+    test::PanelRig<player::MediaPlayerComponent> f(
         nullptr, [&](QWidget*, const QString&) { captionsWithBox << f.CmdOpen.text(); });
     f.CurrentPath = path.toStdString();
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -745,7 +745,7 @@ void MediaPlayerComponentTest::cyclesNeverHoldTheWindow() {
         f.MediaPlayer1.SetFileName(cycle % 2 == 0 ? ThreeSeconds : TwoMinutesFive);
         f.MediaPlayer1.SetAutoStart(false);
         // qWaitFor looks every few milliseconds, so that the cycles take little longer than the player.
-        QVERIFY(QTest::qWaitFor([&] { return f.LastState() == int(playback::OpenState::Open); }, Patience));
+        QVERIFY(QTest::qWaitFor([&] { return f.LastState() == int(player::OpenState::Open); }, Patience));
         QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
         QVERIFY(
             QTest::qWaitFor([&] { return f.PlayPause()->toolTip() == QStringLiteral("Pausar"); }, Patience));
@@ -774,7 +774,7 @@ void MediaPlayerComponentTest::closeDuringPreroll() {
     QCOMPARE(f.MediaPlayer1.DurationSeconds(), 0.0);
 
     f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
     QVERIFY(f.failures.isEmpty());
 }
@@ -787,7 +787,7 @@ void MediaPlayerComponentTest::destroyWhilePlaying() {
     for (int round = 0; round < 3; ++round) {
         auto f = std::make_unique<Fixture>();
         f->MediaPlayer1.SetFileName(playing);
-        QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(playback::OpenState::Open), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(player::OpenState::Open), Patience);
         QTRY_VERIFY_WITH_TIMEOUT(f->MediaPlayer1.PositionSeconds() > 0.2, Patience);
         QVERIFY(test::DescriptorsOf(playing) > 0);
         QElapsedTimer clock;
@@ -803,8 +803,8 @@ void MediaPlayerComponentTest::destroyWhilePlaying() {
 void MediaPlayerComponentTest::eventOfAnEarlierOpenIsIgnored() {
     Fixture f;
     QList<double> durationsAtOpen;
-    connect(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
-        if (next == int(playback::OpenState::Open)) {
+    connect(&f.MediaPlayer1, &player::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
+        if (next == int(player::OpenState::Open)) {
             durationsAtOpen << f.MediaPlayer1.DurationSeconds();
         }
     });
@@ -814,7 +814,7 @@ void MediaPlayerComponentTest::eventOfAnEarlierOpenIsIgnored() {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     f.MediaPlayer1.SetFileName(TwoMinutesFive);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QTest::qWait(200);
     QCOMPARE(durationsAtOpen.size(), 1);
     QVERIFY2(qAbs(durationsAtOpen.first() - 125.6) < 0.4,

@@ -1,4 +1,4 @@
-#include "playback/stream_length.h"
+#include "player/stream_length.h"
 
 #include <QTest>
 
@@ -61,7 +61,7 @@ std::optional<std::int64_t> LengthOfFile(const fs::path& path, bool counted = fa
         return std::nullopt;
     }
     const auto length =
-        counted ? playback::CountStreamLengthMs(descriptor, {}) : playback::ReadStreamLengthMs(descriptor);
+        counted ? player::CountStreamLengthMs(descriptor, {}) : player::ReadStreamLengthMs(descriptor);
     ::close(descriptor);
     return length;
 }
@@ -145,7 +145,7 @@ void StreamLengthTest::streamLength() {
     QFETCH(Bytes, head);
     QFETCH(qulonglong, streamBytes);
     QFETCH(std::optional<std::int64_t>, expected);
-    const auto length = playback::StreamLengthMs(head, streamBytes);
+    const auto length = player::StreamLengthMs(head, streamBytes);
     QCOMPARE(length.has_value(), expected.has_value());
     if (expected) {
         QCOMPARE(*length, *expected);

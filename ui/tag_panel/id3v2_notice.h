@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/chosen_file.h"
+#include "ui/tag_panel/chosen_file.h"
 
 #include <QString>
 

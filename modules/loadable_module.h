@@ -1,0 +1,31 @@
+#pragma once
+
+// Finding and loading the program's own loadable modules: the player's back end and the TagLib
+// reader are built as modules so that the program starts without their libraries.
+
+#include <QFileInfo>
+#include <QPluginLoader>
+#include <QStringList>
+
+namespace modules {
+
+// Where a module is looked for, in order: beside the program, in the program's installed library
+// folder (`installedDir`, relative to the program's folder), then at `buildPath`, where the build
+// tree that built the library asking for it put it.
+QStringList ModuleLocations(const QString& fileName, const QString& installedDir, const QString& buildPath);
+
+// The `Interface` of the first of `locations` that loads as a module providing it; null when none
+// does. A loaded module stays loaded until the program ends.
+template <typename Interface> Interface* LoadModule(const QStringList& locations) {
+    for (const QString& location : locations) {
+        if (!QFileInfo(location).isFile())
+            continue;
+        QPluginLoader loader(location);
+        if (auto* entry = qobject_cast<Interface*>(loader.instance()))
+            return entry;
+        loader.unload(); // not the module, or a broken one: try the next place
+    }
+    return nullptr;
+}
+
+} // namespace modules

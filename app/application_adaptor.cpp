@@ -1,6 +1,6 @@
 #include "app/application_adaptor.h"
 
-#include "playback/desktop_session.h"
+#include "remote/desktop_session.h"
 #include "ui/main_window.h"
 
 #include <QDBusMessage>
@@ -43,7 +43,7 @@ void ApplicationAdaptor::ActivateAction(const QString& action_name, const QVaria
 void ApplicationAdaptor::Hand(std::vector<std::string> arguments, bool play) {
     if (!window)
         return;
-    playback::RaiseWindow(*window);
+    remote::RaiseWindow(*window);
     if (arguments.empty())
         return;
     // As on the command line, the first is shown.

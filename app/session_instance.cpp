@@ -1,7 +1,7 @@
 #include "app/session_instance.h"
 
 #include "app/application_adaptor.h"
-#include "playback/desktop_session.h"
+#include "remote/desktop_session.h"
 #include "ui/browser/outside_path.h"
 
 #include <QDBusConnection>
@@ -75,7 +75,7 @@ SessionInstance::~SessionInstance() {
 }
 
 SessionInstance::Start SessionInstance::Claim(const CommandLine& line) {
-    if (!playback::SessionBusExists())
+    if (!remote::SessionBusExists())
         return Start::Alone;
     const QString name = QStringLiteral("application-%1").arg(reinterpret_cast<quintptr>(this));
     QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);

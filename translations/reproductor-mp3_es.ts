@@ -305,18 +305,7 @@ Versión %1. Software libre, licencia GPL 3+.</source>
     </message>
 </context>
 <context>
-    <name>playback::MprisPlayerAdaptor</name>
-    <message>
-        <source>Solo se abren URI file://</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No hay ventana que lo muestre</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>playback::PlaybackFailure</name>
+    <name>player::PlaybackFailure</name>
     <message>
         <source>El archivo no existe, no se puede leer o está dañado.</source>
         <translation type="unfinished"></translation>
@@ -350,6 +339,10 @@ Versión %1. Software libre, licencia GPL 3+.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>No hay ningún decodificador instalado para este formato. Instale el paquete %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>No hay ninguna salida de sonido disponible: compruebe que el servidor de sonido (PulseAudio o PipeWire) está en marcha o que hay un dispositivo de sonido conectado.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -364,36 +357,9 @@ Versión %1. Software libre, licencia GPL 3+.</source>
 %2</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>No hay ningún decodificador instalado para este formato. Instale el paquete %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
-    <name>playback::PlaybackPanel</name>
-    <message>
-        <source>Close</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cerrar</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Abrir</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Abierto: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>playback::PlayerControls</name>
+    <name>player::PlayerControls</name>
     <message>
         <source>%1 de %2</source>
         <translation type="unfinished"></translation>
@@ -444,6 +410,17 @@ Versión %1. Software libre, licencia GPL 3+.</source>
     </message>
     <message>
         <source>Activar sonido</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>remote::MprisPlayerAdaptor</name>
+    <message>
+        <source>Solo se abren URI file://</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No hay ventana que lo muestre</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -558,6 +535,29 @@ La mayoría de los reproductores muestran esa etiqueta en lugar de esta, así qu
     </message>
     <message>
         <source>no tiene permiso para leerlo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ui::PlaybackPanel</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abierto: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

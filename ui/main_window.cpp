@@ -2,10 +2,9 @@
 
 #include "ui/main_window.h"
 
-#include "playback/media_player_component.h"
-#include "playback/mpris_service.h"
-#include "playback/playback_failure.h"
-#include "playback/playback_panel.h"
+#include "player/media_player_component.h"
+#include "player/playback_failure.h"
+#include "remote/mpris_service.h"
 #include "text/program_name.h"
 #include "ui/browser/directory_list.h"
 #include "ui/browser/drive_list.h"
@@ -16,6 +15,7 @@
 #include "ui/message_box_dialogs.h"
 #include "ui/modified_letter_guard.h"
 #include "ui/pick_list_accessible.h"
+#include "ui/player_panel/playback_panel.h"
 #include "ui/program_icon.h"
 #include "ui/scaled_frame_style.h"
 #include "ui/tag_panel/tag_field_hints.h"
@@ -178,15 +178,15 @@ void frmMP3Player::BuildControls() {
             ->setBuddy(caption.buddy);
 }
 
-playback::PlayerComponent* frmMP3Player::CreateMediaPlayer1(QWidget* frame) {
+player::PlayerComponent* frmMP3Player::CreateMediaPlayer1(QWidget* frame) {
     const auto reportFailure = [this](QWidget* parent, const QString& text) {
-        seams.dialogs->ShowCritical(parent, playback::FailureTitle(), text);
+        seams.dialogs->ShowCritical(parent, player::FailureTitle(), text);
     };
-    playback::PlayerComponent* component = seams.makeMediaPlayer1
-                                               ? seams.makeMediaPlayer1(frame)
-                                               : new playback::MediaPlayerComponent(frame, reportFailure);
+    player::PlayerComponent* component = seams.makeMediaPlayer1
+                                             ? seams.makeMediaPlayer1(frame)
+                                             : new player::MediaPlayerComponent(frame, reportFailure);
     return Positioned(component, "MediaPlayer1",
-                      QRect(TwipsRect(120, 3600, 0, 0).topLeft(), playback::PlayerComponent::AreaSize));
+                      QRect(TwipsRect(120, 3600, 0, 0).topLeft(), player::PlayerComponent::AreaSize));
 }
 
 void frmMP3Player::BuildMenu() {
@@ -217,18 +217,18 @@ void frmMP3Player::ConnectHandlers() {
         {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode, Combo1}, this);
     BuildFillFromId3v2();
     // CmdOpen, Timer1 and the component's open-state notification are answered by the playback panel.
-    playbackPanel = new playback::PlaybackPanel(
-        *MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
-        {state.CurrentPath, state.PlayerOpen, state.Minutes, state.Seconds}, this);
+    playbackPanel =
+        new ui::PlaybackPanel(*MediaPlayer1, *CmdOpen, *lbTotalTime, *lbElapsedTime, *Timer1,
+                              {state.CurrentPath, state.PlayerOpen, state.Minutes, state.Seconds}, this);
     // Media keys and the desktop's sound menu reach the player through its remote control.
-    mpris = new playback::MprisService(*MediaPlayer1, *this, this);
+    mpris = new remote::MprisService(*MediaPlayer1, *this, this);
     mpris->Serve({[this](const QString& uri) { return OpenRemoteUri(uri); },
                   [this] { return !state.CurrentPath.empty(); },
                   [this] {
                       playbackPanel->OpenAndPlayCurrentPath();
                   }});
-    connect(File1, &ui::FileList::FileClicked, mpris, &playback::MprisService::ChosenFileChanged);
-    connect(MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, File1,
+    connect(File1, &ui::FileList::FileClicked, mpris, &remote::MprisService::ChosenFileChanged);
+    connect(MediaPlayer1, &player::PlayerComponent::OpenStateChanged, File1,
             [this] { File1->MarkOpenFile(MediaPlayer1->OpenFileName()); });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tag/trailer.h"
-#include "ui/chosen_file.h"
 #include "ui/seams.h"
+#include "ui/tag_panel/chosen_file.h"
 #include "ui/window_state.h"
 
 #include <QFuture>
@@ -23,17 +23,20 @@ class QPoint;
 class QPushButton;
 class QTimer;
 
-namespace playback {
-class MprisService;
-class PlaybackPanel;
+namespace player {
 class PlayerComponent;
-} // namespace playback
+} // namespace player
+
+namespace remote {
+class MprisService;
+} // namespace remote
 
 namespace ui {
 struct DroppedItem;
 class DirectoryList;
 class DriveList;
 class FileList;
+class PlaybackPanel;
 class TagFieldHints;
 } // namespace ui
 
@@ -52,21 +55,9 @@ class TagFieldHints;
 //   main_window_open_path.cpp     ShowHandedPath, Form_DragOver, Form_DragDrop, ShowPath: a path
 //                                 from the command line, another start, the bus or a drop shown in
 //                                 the browser (and a handed file played)
-// The controls themselves live in the folder of the part of the window they belong to: ui/browser/
-// holds the drive, folder and file lists (Drive1, Dir1, File1), the folder listing and the paths
-// handed in from outside; ui/tag_panel/ what the tag panel tells beside its boxes (warning signs,
-// change tints, tooltips: ui/tag_panel/tag_field_hints.h), the standard genre names, the ID3v2
-// notice and the save failures. ui/ itself keeps the window, the About box, the dialogs, fonts,
-// icon, key guard, frame style and what screen readers hear, the chosen file (ui/chosen_file.h:
-// read once, through one descriptor; the tag panel, the file's row and the save use it) and the
-// disk work the window never waits for (ui/off_thread.h: the read and the save run on the thread
-// pool, as the player's open does in playback/media_player_component.cpp). What the panels and the player
-// word alike is in text/: a path as text, the program's name, and the errno table every
-// failure's reason is worded on (text/system_error_text.h). The TagLib module behind the standard
-// genre names and the ID3v2 notice is loaded through playback/tag_reader_module.h: the program's
-// two modules and their loader live together in playback/.
-// CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to playback::PlaybackPanel
-// (playback/playback_panel.h), which the window creates in ConnectHandlers.
+// CmdOpen_Click, Timer1_Timer and MediaPlayer1_OpenStateChange belong to ui::PlaybackPanel
+// (ui/player_panel/playback_panel.h), which the window creates in ConnectHandlers. Where everything
+// else lives: the README's Layout.
 class frmMP3Player : public QMainWindow {
     Q_OBJECT
 
@@ -100,7 +91,7 @@ private:
     void SetAccessibleNames();
     void ConnectHandlers();
     void PlaceAtScreenCentre();
-    playback::PlayerComponent* CreateMediaPlayer1(QWidget* frame);
+    player::PlayerComponent* CreateMediaPlayer1(QWidget* frame);
 
     void Form_Load();
     bool Form_Unload(); // true when the user confirmed the end of the program
@@ -159,10 +150,10 @@ private:
     QPushButton* CmdOpen = nullptr;
     QLabel* lbTotalTime = nullptr;
     QLabel* lbElapsedTime = nullptr;
-    playback::PlayerComponent* MediaPlayer1 = nullptr;
+    player::PlayerComponent* MediaPlayer1 = nullptr;
     QTimer* Timer1 = nullptr;
-    playback::PlaybackPanel* playbackPanel = nullptr;
-    playback::MprisService* mpris = nullptr;
+    ui::PlaybackPanel* playbackPanel = nullptr;
+    remote::MprisService* mpris = nullptr;
 
     QLabel* Label8 = nullptr;
     QLineEdit* txtTitle = nullptr;

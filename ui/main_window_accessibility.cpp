@@ -5,7 +5,7 @@
 #include "ui/browser/file_list.h"
 #include "ui/main_window.h"
 
-#include "playback/player_component.h"
+#include "player/player_component.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

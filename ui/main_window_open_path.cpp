@@ -4,8 +4,7 @@
 
 #include "ui/main_window.h"
 
-#include "playback/mpris_service.h"
-#include "playback/playback_panel.h"
+#include "remote/mpris_service.h"
 #include "tag/file_access.h"
 #include "text/outside_text.h"
 #include "ui/browser/directory_list.h"
@@ -16,6 +15,7 @@
 #include "ui/browser/outside_path.h"
 #include "ui/browser/path_drop_target.h"
 #include "ui/off_thread.h"
+#include "ui/player_panel/playback_panel.h"
 #include "ui/tag_panel/tag_field_hints.h"
 
 #include <QApplication>

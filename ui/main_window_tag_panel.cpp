@@ -178,7 +178,7 @@ void frmMP3Player::ShowFillMenu(QWidget* control, const QPoint& at) {
 void frmMP3Player::MnuFillFromId3v2_Click() {
     if (!chosen || !chosen->id3v2 || reading)
         return;
-    const playback::Id3v2Fields& tag = chosen->id3v2->fields;
+    const modules::Id3v2Fields& tag = chosen->id3v2->fields;
     const QString source = tr("Rellenado con la etiqueta ID3v2.%1 del archivo; se escribirá al pulsar "
                               "«Guardar Tag»")
                                .arg(chosen->id3v2->version);

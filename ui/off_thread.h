@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/disk_threads.h"
+#include "player/disk_threads.h"
 
 #include <QFuture>
 #include <QObject>
@@ -31,7 +31,7 @@ OffThread<std::invoke_result_t<Work>> RunOffThread(QObject* context, std::chrono
     using Result = std::invoke_result_t<Work>;
     auto ended = std::make_shared<QSemaphore>();
     OffThread<Result> run;
-    run.running = QtConcurrent::run(&playback::DiskThreads(), [ended, work = std::move(work)]() mutable {
+    run.running = QtConcurrent::run(&player::DiskThreads(), [ended, work = std::move(work)]() mutable {
         Result result = work();
         ended->release();
         return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/player_component.h"
+#include "player/player_component.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@ struct Seams {
     std::unique_ptr<Dialogs> dialogs;
     std::function<void()> endProgram; // ends the event loop at once
     // Makes the player component inside `frame`; the real one plays through GStreamer.
-    std::function<playback::PlayerComponent*(QWidget* frame)> makeMediaPlayer1;
+    std::function<player::PlayerComponent*(QWidget* frame)> makeMediaPlayer1;
 };
 
 } // namespace ui

@@ -3,7 +3,7 @@
 // painted with the file's length. The first open pays for starting the media back end; the file
 // is then closed and opened again, the way a user opens a second file.
 // Prints one line: "FIRST_MS AGAIN_MS DURATION_SECONDS LABEL_TEXT"; exits 1 if a step never happens.
-#include "playback/player_component.h"
+#include "player/player_component.h"
 #include "ui/main_window.h"
 #include "wait_until.h"
 
@@ -71,9 +71,9 @@ std::optional<double> OpenAndTime(QPushButton& CmdOpen, QLabel& lbTotalTime) {
     return watch.Wait();
 }
 
-bool Close(QPushButton& CmdOpen, playback::PlayerComponent& MediaPlayer1) {
+bool Close(QPushButton& CmdOpen, player::PlayerComponent& MediaPlayer1) {
     bool closed = false;
-    const auto connection = QObject::connect(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged,
+    const auto connection = QObject::connect(&MediaPlayer1, &player::PlayerComponent::OpenStateChanged,
                                              [&closed](int, int newState) { closed = newState == 0; });
     QTest::mouseClick(&CmdOpen, Qt::LeftButton);
     const bool done = WaitUntil([&closed] { return closed; }, StepTimeoutMs);
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     auto& File1 = *window.findChild<QListView*>(QStringLiteral("File1"));
     auto& CmdOpen = *window.findChild<QPushButton*>(QStringLiteral("CmdOpen"));
     auto& lbTotalTime = *window.findChild<QLabel*>(QStringLiteral("lbTotalTime"));
-    auto& MediaPlayer1 = *window.findChild<playback::PlayerComponent*>(QStringLiteral("MediaPlayer1"));
+    auto& MediaPlayer1 = *window.findChild<player::PlayerComponent*>(QStringLiteral("MediaPlayer1"));
 
     if (!SelectFile(File1, name)) {
         std::fprintf(stderr, "open_to_total: %s is not listed in File1\n", argv[1]);

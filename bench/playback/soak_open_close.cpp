@@ -5,7 +5,7 @@
 //   bare:      a bare GStreamer playbin doing the same, the reference.
 // Both sides follow a position refreshed every 50 ms, as the component's back end keeps it, so that
 // a cycle plays as long on each side: what GStreamer keeps grows with the time played.
-#include "playback/media_player_component.h"
+#include "player/media_player_component.h"
 #include "wait_until.h"
 
 #include <QApplication>
@@ -69,7 +69,7 @@ private:
 class ComponentCycle : public Player {
 public:
     explicit ComponentCycle(std::filesystem::path played) : file(std::move(played)) {
-        QObject::connect(&component, &playback::PlayerComponent::OpenStateChanged,
+        QObject::connect(&component, &player::PlayerComponent::OpenStateChanged,
                          [this](int, int newState) { state = newState; });
         playPause = component.findChild<QToolButton*>(QStringLiteral("PlayPause"));
         seek = component.findChild<QSlider*>(QStringLiteral("Seek"));
@@ -79,7 +79,7 @@ public:
     bool operator()() {
         component.SetFileName(file);
         component.SetAutoStart(false);
-        if (!Step("open", [this] { return state == int(playback::OpenState::Open); }))
+        if (!Step("open", [this] { return state == int(player::OpenState::Open); }))
             return false;
         if (!Play([this] { playPause->click(); }, [this] { return component.PositionSeconds() > 0.0; }))
             return false;
@@ -92,15 +92,15 @@ public:
                   [this, middle] { return component.PositionSeconds() >= middle - SeekSlackSeconds; }))
             return false;
         component.SetFileName({});
-        return Step("close", [this] { return state == int(playback::OpenState::Closed); });
+        return Step("close", [this] { return state == int(player::OpenState::Closed); });
     }
 
 private:
     std::filesystem::path file;
-    playback::MediaPlayerComponent component;
+    player::MediaPlayerComponent component;
     QToolButton* playPause = nullptr;
     QSlider* seek = nullptr;
-    int state = int(playback::OpenState::Closed);
+    int state = int(player::OpenState::Closed);
 };
 
 // The same cycle on one bare playbin, driven the plain way: each step waits on the pipeline from

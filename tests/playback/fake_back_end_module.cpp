@@ -1,4 +1,4 @@
-#include "playback/player_back_end.h"
+#include "player/player_back_end.h"
 #include "tests/support/fake_back_end.h"
 
 #include <QObject>
@@ -10,13 +10,13 @@ namespace test {
 // The fake module's root object: the factory the component loads, and the test's way to the back
 // end it made.
 class FakeBackEndPlugin final : public QObject,
-                                public playback::PlayerBackEndFactory,
+                                public player::PlayerBackEndFactory,
                                 public FakeBackEndModule {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID PlaybackPlayerBackEndFactory_iid)
-    Q_INTERFACES(playback::PlayerBackEndFactory test::FakeBackEndModule)
+    Q_INTERFACES(player::PlayerBackEndFactory test::FakeBackEndModule)
 public:
-    std::unique_ptr<playback::PlayerBackEnd> Create(playback::PlayerBackEndEvents& events) override {
+    std::unique_ptr<player::PlayerBackEnd> Create(player::PlayerBackEndEvents& events) override {
         ++madeCount;
         return std::make_unique<FakeBackEnd>(events, made);
     }

@@ -1,7 +1,7 @@
 // The back end's module as the program's end meets it: unloaded while a file plays.
-#include "playback/back_end_module.h"
-#include "playback/file_source.h"
-#include "playback/player_back_end.h"
+#include "player/back_end_module.h"
+#include "player/file_source.h"
+#include "player/player_back_end.h"
 #include "tests/support/open_descriptors.h"
 #include "tests/support/sound_server.h"
 
@@ -20,14 +20,14 @@ namespace {
 const fs::path TwoMinutesFive = fs::path(MP3_FIXTURE_DIR) / "tone-2m05.6s.mp3";
 constexpr int Patience = 15000;
 
-struct Recorder final : playback::PlayerBackEndEvents {
+struct Recorder final : player::PlayerBackEndEvents {
     bool opened = false;
     bool failed = false;
-    void BackEnd_Opened(playback::OpenTicket) override { opened = true; }
-    void BackEnd_Failed(playback::OpenTicket, playback::FailureReason) override { failed = true; }
-    void BackEnd_DurationChanged(playback::OpenTicket, qint64) override {}
-    void BackEnd_PositionChanged(playback::OpenTicket, qint64) override {}
-    void BackEnd_PlayingChanged(playback::OpenTicket, bool) override {}
+    void BackEnd_Opened(player::OpenTicket) override { opened = true; }
+    void BackEnd_Failed(player::OpenTicket, player::FailureReason) override { failed = true; }
+    void BackEnd_DurationChanged(player::OpenTicket, qint64) override {}
+    void BackEnd_PositionChanged(player::OpenTicket, qint64) override {}
+    void BackEnd_PlayingChanged(player::OpenTicket, bool) override {}
 };
 
 } // namespace
@@ -43,16 +43,16 @@ private slots:
 void BackEndModuleTest::unloadWaitsForThePipeline() {
     const test::SoundServer sound;
     QVERIFY(sound.Ready());
-    QPluginLoader loader(playback::BackEndModuleLocations().last());
-    auto* factory = qobject_cast<playback::PlayerBackEndFactory*>(loader.instance());
+    QPluginLoader loader(player::BackEndModuleLocations().last());
+    auto* factory = qobject_cast<player::PlayerBackEndFactory*>(loader.instance());
     QVERIFY2(factory != nullptr, qPrintable(loader.errorString()));
 
     Recorder events;
     auto backEnd = factory->Create(events);
     QVERIFY(backEnd != nullptr);
-    auto source = playback::OpenFileSource(TwoMinutesFive);
-    QVERIFY(std::holds_alternative<playback::FileSource>(source));
-    backEnd->Open(std::move(std::get<playback::FileSource>(source)), 0, 100, false, false);
+    auto source = player::OpenFileSource(TwoMinutesFive);
+    QVERIFY(std::holds_alternative<player::FileSource>(source));
+    backEnd->Open(std::move(std::get<player::FileSource>(source)), 0, 100, false, false);
     QTRY_VERIFY_WITH_TIMEOUT(events.opened || events.failed, Patience);
     QVERIFY(!events.failed);
     backEnd->Play();

@@ -1,4 +1,4 @@
-#include "playback/clock_text.h"
+#include "player/clock_text.h"
 
 #include <QTest>
 
@@ -55,7 +55,7 @@ void ClockTextTest::clockText() {
     QFETCH(int, minutes);
     QFETCH(int, secs);
 
-    const playback::ClockReading reading = playback::ClockText(seconds);
+    const player::ClockReading reading = player::ClockText(seconds);
     QCOMPARE(QString::fromStdString(reading.Text), text);
     QCOMPARE(reading.Minutes, minutes);
     QCOMPARE(reading.Seconds, secs);
@@ -77,7 +77,7 @@ void ClockTextTest::elapsedRule_data() {
 void ClockTextTest::elapsedRule() {
     QFETCH(double, seconds);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(playback::ElapsedClockText(playback::ClockText(seconds))), text);
+    QCOMPARE(QString::fromStdString(player::ElapsedClockText(player::ClockText(seconds))), text);
 }
 
 QTEST_APPLESS_MAIN(ClockTextTest)

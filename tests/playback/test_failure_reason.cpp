@@ -1,12 +1,12 @@
 // Why the player says it cannot play a file the system would not open.
-#include "playback/playback_failure.h"
+#include "player/playback_failure.h"
 
 #include <QTest>
 
 #include <cerrno>
 #include <system_error>
 
-Q_DECLARE_METATYPE(playback::FailureReason)
+Q_DECLARE_METATYPE(player::FailureReason)
 Q_DECLARE_METATYPE(std::error_code)
 
 class FailureReasonTest : public QObject {
@@ -17,7 +17,7 @@ private slots:
 };
 
 void FailureReasonTest::reasonForOpenError_data() {
-    using playback::FailureReason;
+    using player::FailureReason;
     QTest::addColumn<std::error_code>("error");
     QTest::addColumn<FailureReason>("expected");
     const auto system = [](int value) {
@@ -37,8 +37,8 @@ void FailureReasonTest::reasonForOpenError_data() {
 
 void FailureReasonTest::reasonForOpenError() {
     QFETCH(std::error_code, error);
-    QFETCH(playback::FailureReason, expected);
-    QCOMPARE(playback::FailureReasonFor(error), expected);
+    QFETCH(player::FailureReason, expected);
+    QCOMPARE(player::FailureReasonFor(error), expected);
 }
 
 QTEST_GUILESS_MAIN(FailureReasonTest)

@@ -1,5 +1,5 @@
 // The first file a new account opens: GStreamer has no registry yet and builds one first.
-#include "playback/media_player_component.h"
+#include "player/media_player_component.h"
 #include "tests/support/sound_server.h"
 
 #include <QElapsedTimer>
@@ -35,9 +35,9 @@ void FirstOpenTest::registryIsBuiltOffTheWindowsThread() {
     qputenv("GST_REGISTRY", registry.toLocal8Bit());
 
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1(nullptr,
-                                                [&](QWidget*, const QString& text) { failures << text; });
-    QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
+    player::MediaPlayerComponent MediaPlayer1(nullptr,
+                                              [&](QWidget*, const QString& text) { failures << text; });
+    QSignalSpy states(&MediaPlayer1, &player::PlayerComponent::OpenStateChanged);
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
     QTimer ticker;
@@ -50,8 +50,8 @@ void FirstOpenTest::registryIsBuiltOffTheWindowsThread() {
 
     MediaPlayer1.SetFileName(ThreeSeconds);
     MediaPlayer1.SetAutoStart(false);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !states.isEmpty() && states.last().at(1).toInt() == int(playback::OpenState::Open), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toInt() == int(player::OpenState::Open),
+                             Patience);
     ticker.stop();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     QVERIFY2(QFileInfo::exists(registry), "GStreamer built no registry of its own");

@@ -1,5 +1,5 @@
-#include "playback/clock_text.h"
-#include "playback/media_player_component.h"
+#include "player/clock_text.h"
+#include "player/media_player_component.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/real_player.h"
 #include "tests/support/sound_server.h"
@@ -103,16 +103,16 @@ void MediaPlayerComponentTest::opensWithTheDurationKnown() {
     QFETCH(double, tolerance);
     Fixture f;
     QList<double> durationsAtNotification;
-    connect(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, this,
+    connect(&f.MediaPlayer1, &player::PlayerComponent::OpenStateChanged, this,
             [&] { durationsAtNotification << f.MediaPlayer1.DurationSeconds(); });
 
     f.MediaPlayer1.SetFileName(path.toStdString());
     f.MediaPlayer1.SetAutoStart(false);
     QCOMPARE(f.states.size(), 1);
-    QCOMPARE(f.states.first(), (QList<QVariant>{0, int(playback::OpenState::Opening)}));
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QCOMPARE(f.states.first(), (QList<QVariant>{0, int(player::OpenState::Opening)}));
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QCOMPARE(f.states.size(), 2);
-    QCOMPARE(f.states.last().at(0).toInt(), int(playback::OpenState::Opening));
+    QCOMPARE(f.states.last().at(0).toInt(), int(player::OpenState::Opening));
 
     QVERIFY2(qAbs(durationsAtNotification.last() - duration) < tolerance,
              qPrintable(QString::number(durationsAtNotification.last())));
@@ -132,7 +132,7 @@ void MediaPlayerComponentTest::lengthFoundWhilePlayingIsReported() {
     Fixture f;
     f.MediaPlayer1.SetFileName(JunkFirst);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     // GStreamer counts the zeros as part of the stream; the count of the frames does not, and stands.
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.2, Patience);
@@ -163,9 +163,9 @@ void MediaPlayerComponentTest::lengthIsCountedFromTheFrames() {
     QFETCH(QString, total);
     QFETCH(double, seconds);
     QStringList failures;
-    test::PanelRig<playback::MediaPlayerComponent> f(
+    test::PanelRig<player::MediaPlayerComponent> f(
         nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
-    QSignalSpy totals(&f.MediaPlayer1, &playback::PlayerComponent::DurationChanged);
+    QSignalSpy totals(&f.MediaPlayer1, &player::PlayerComponent::DurationChanged);
     f.CurrentPath = path.toStdString();
     QElapsedTimer sinceOpen;
     sinceOpen.start();
@@ -233,7 +233,7 @@ void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked() {
 
 void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QStringList failures;
-    test::PanelRig<playback::MediaPlayerComponent> f(
+    test::PanelRig<player::MediaPlayerComponent> f(
         nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
     f.CurrentPath = TwoMinutesFive;
     f.Timer1.start(60);
@@ -263,7 +263,7 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QTest::mouseClick(playPause, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Timer1.isActive(), Patience);
     QCOMPARE(f.lbElapsedTime.text(),
-             QString::fromStdString(playback::ClockText(f.MediaPlayer1.PositionSeconds()).Text));
+             QString::fromStdString(player::ClockText(f.MediaPlayer1.PositionSeconds()).Text));
     QVERIFY(qAbs(seekBar->value() - f.MediaPlayer1.PositionSeconds() * 1000) < 100);
 
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);

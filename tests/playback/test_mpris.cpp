@@ -1,5 +1,5 @@
-#include "playback/media_player_component.h"
-#include "playback/mpris_service.h"
+#include "player/media_player_component.h"
+#include "remote/mpris_service.h"
 #include "tests/support/fake_player.h"
 #include "tests/support/id3v2_bytes.h"
 #include "tests/support/open_descriptors.h"
@@ -103,7 +103,7 @@ template <typename Component> struct Remote {
 
     QWidget window;
     Component* player;
-    playback::MprisService service{*player, window};
+    remote::MprisService service{*player, window};
 
     bool Show() {
         window.show();
@@ -118,7 +118,7 @@ struct PlayingRemote {
     test::SoundMonitor recorder; // keeps the null sink playing in real time, as a desktop's sink does
     QStringList failures;
     BusClient client;
-    Remote<playback::MediaPlayerComponent> remote{[this](QWidget*, const QString& text) {
+    Remote<player::MediaPlayerComponent> remote{[this](QWidget*, const QString& text) {
         failures << text;
     }};
 

@@ -1,6 +1,6 @@
 // The position the window reads between two readings of the sink: run on from the last reading,
 // at most 250 ms, never past the length.
-#include "playback/backend/playback_clock.h"
+#include "player/gstreamer/playback_clock.h"
 
 #include <QTest>
 
@@ -45,7 +45,7 @@ void PlaybackClockTest::positionAt() {
     QFETCH(qint64, duration);
     QFETCH(qint64, sinceAnchorUs);
     QFETCH(qint64, expected);
-    playback::PlaybackClock clock;
+    player::PlaybackClock clock;
     clock.running = running;
     clock.anchorPosition = anchor;
     clock.duration = duration;

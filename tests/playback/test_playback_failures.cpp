@@ -1,6 +1,6 @@
 // What the user is told when GStreamer itself cannot play a good file: no sound output, no decoder.
 // GStreamer's registry is changed in this process, so these cases have a test program of their own.
-#include "playback/media_player_component.h"
+#include "player/media_player_component.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/sound_server.h"
 
@@ -62,11 +62,11 @@ bool HasClass(GstElementFactory* factory, const char* a, const char* b) {
 QString OpenAndFail() {
     QStringList failures;
     QString captionWithBox;
-    test::PanelRig<playback::MediaPlayerComponent> f(nullptr, [&](QWidget*, const QString& text) {
+    test::PanelRig<player::MediaPlayerComponent> f(nullptr, [&](QWidget*, const QString& text) {
         failures << text;
         captionWithBox = f.CmdOpen.text();
     });
-    QSignalSpy states(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
+    QSignalSpy states(&f.MediaPlayer1, &player::PlayerComponent::OpenStateChanged);
     f.CurrentPath = ThreeSeconds;
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return !failures.isEmpty(); }, Patience)) {
@@ -124,11 +124,11 @@ void PlaybackFailuresTest::playsOnceBothAreBack() {
     const test::SoundServer sound;
     QVERIFY(sound.Ready());
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1(nullptr,
-                                                [&](QWidget*, const QString& text) { failures << text; });
-    QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
+    player::MediaPlayerComponent MediaPlayer1(nullptr,
+                                              [&](QWidget*, const QString& text) { failures << text; });
+    QSignalSpy states(&MediaPlayer1, &player::PlayerComponent::OpenStateChanged);
     MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(states.last().at(1).toInt(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(states.last().at(1).toInt(), int(player::OpenState::Open), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QVERIFY(failures.isEmpty());
 }

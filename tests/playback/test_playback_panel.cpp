@@ -1,4 +1,4 @@
-#include "playback/playback_panel.h"
+#include "ui/player_panel/playback_panel.h"
 
 #include "tests/support/fake_player.h"
 #include "tests/support/panel_wiring.h"
@@ -53,7 +53,7 @@ void PlaybackPanelTest::openAndCloseFollowTheNotification() {
     QVERIFY(f.lbTotalTime.text().isEmpty());
 
     f.MediaPlayer1.duration = 125.6;
-    emit f.MediaPlayer1.OpenStateChanged(int(playback::OpenState::Closed), int(playback::OpenState::Open));
+    emit f.MediaPlayer1.OpenStateChanged(int(player::OpenState::Closed), int(player::OpenState::Open));
     QVERIFY(f.PlayerOpen);
     QCOMPARE(f.lbTotalTime.text(), QStringLiteral("02:06"));
 
@@ -65,7 +65,7 @@ void PlaybackPanelTest::openAndCloseFollowTheNotification() {
     QVERIFY(f.PlayerOpen); // still open until the component reports it closed
 
     f.MediaPlayer1.duration = 0.0;
-    emit f.MediaPlayer1.OpenStateChanged(int(playback::OpenState::Open), int(playback::OpenState::Closed));
+    emit f.MediaPlayer1.OpenStateChanged(int(player::OpenState::Open), int(player::OpenState::Closed));
     QVERIFY(!f.PlayerOpen);
     QCOMPARE(f.lbTotalTime.text(), QStringLiteral("00:00"));
 
@@ -92,7 +92,7 @@ void PlaybackPanelTest::anotherSelectedFileDoesNotReopen() {
     Fixture f;
     f.CurrentPath = "/m/a.mp3";
     QTest::mouseClick(&f.CmdOpen, Qt::LeftButton);
-    emit f.MediaPlayer1.OpenStateChanged(int(playback::OpenState::Opening), int(playback::OpenState::Open));
+    emit f.MediaPlayer1.OpenStateChanged(int(player::OpenState::Opening), int(player::OpenState::Open));
 
     f.CurrentPath = "/m/b.mp3";
     QVERIFY(f.PlayerOpen);
@@ -198,7 +198,7 @@ void PlaybackPanelTest::pollRunsOnlyWhilePlaying() {
 
     QCOMPARE(player.shownPositions, (std::vector<double>{0.0, 0.0})); // the ticks of start and open
     player.shownPositions.clear();
-    player.ShowState(playback::PlayState::Playing);
+    player.ShowState(player::PlayState::Playing);
     player.position = 65.2;
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("01:05"));
     QCOMPARE(f.Minutes, std::int16_t(1));
@@ -213,7 +213,7 @@ void PlaybackPanelTest::pollRunsOnlyWhilePlaying() {
 
     // A pause keeps the poll for the tick that shows where it stopped, the bar with it.
     player.position = 66.3;
-    player.ShowState(playback::PlayState::Paused);
+    player.ShowState(player::PlayState::Paused);
     QTRY_VERIFY(!f.Timer1.isActive());
     QCOMPARE(player.shownPositions.back(), 66.3);
     const int ticksPaused = ticks.count();
@@ -242,7 +242,7 @@ void PlaybackPanelTest::seekWhilePlayingShowsAtOnce() {
     Fixture f;
     auto& player = f.MediaPlayer1;
     player.ShowOpen("/m/a.mp3", 125.6);
-    player.ShowState(playback::PlayState::Playing);
+    player.ShowState(player::PlayState::Playing);
     QVERIFY(f.Timer1.isActive());
     player.position = 3.0;
     QTRY_COMPARE(f.lbElapsedTime.text(), QStringLiteral("00:03"));

@@ -1,4 +1,4 @@
-#include "playback/player_controls.h"
+#include "player/player_controls.h"
 
 #include "tests/support/palette_support.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 // The controls shown in a window of their own, as the player shows them, for the mouse to reach.
 struct Fixture {
-    playback::PlayerControls controls;
+    player::PlayerControls controls;
 
     Fixture() {
         controls.resize(329, 41);
@@ -148,7 +148,7 @@ void PlayerControlsTest::seekBarValueIsATime() {
     QCOMPARE(value->minimumStepSize().toDouble(), 5.0);
 
     // A value set by a reader seeks there, as a key would.
-    QSignalSpy seeks(&f.controls, &playback::PlayerControls::SeekRequested);
+    QSignalSpy seeks(&f.controls, &player::PlayerControls::SeekRequested);
     value->setCurrentValue(3725.0);
     QCOMPARE(seeks.size(), 1);
     QCOMPARE(seeks.first().at(0).toLongLong(), 3725000);
@@ -159,7 +159,7 @@ void PlayerControlsTest::volumeClickJumpsThere() {
     Fixture f;
     f.controls.SetOpen(true);
     auto* volume = f.find<QSlider>("Volume");
-    QSignalSpy changes(&f.controls, &playback::PlayerControls::VolumeChanged);
+    QSignalSpy changes(&f.controls, &player::PlayerControls::VolumeChanged);
     QCOMPARE(f.controls.Volume(), 100);
     QTest::mouseClick(volume, Qt::LeftButton, {}, QPoint(volume->width() / 4, volume->height() / 2));
     // Paging would have taken it to 90; the click lands near a quarter.
@@ -176,7 +176,7 @@ void PlayerControlsTest::keysSeekBySeconds() {
     f.controls.SetDuration(125600);
     auto* seek = f.find<QSlider>("Seek");
     seek->setFocus();
-    QSignalSpy seeks(&f.controls, &playback::PlayerControls::SeekRequested);
+    QSignalSpy seeks(&f.controls, &player::PlayerControls::SeekRequested);
     QTest::keyClick(seek, Qt::Key_Right);
     QTest::keyClick(seek, Qt::Key_PageUp);
     QTest::keyClick(seek, Qt::Key_Left);
@@ -192,7 +192,7 @@ void PlayerControlsTest::seekDragTooltipShowsTheLandingTime() {
     f.controls.SetOpen(true);
     f.controls.SetDuration(125600);
     auto* seek = f.find<QSlider>("Seek");
-    QSignalSpy seeks(&f.controls, &playback::PlayerControls::SeekRequested);
+    QSignalSpy seeks(&f.controls, &player::PlayerControls::SeekRequested);
     const int middle = seek->height() / 2;
 
     QTest::mousePress(seek, Qt::LeftButton, {}, QPoint(seek->width() / 2, middle));
@@ -231,7 +231,7 @@ void PlayerControlsTest::iconsFollowADarkPalette() {
 void PlayerControlsTest::focusFrameWhenFocused() {
     QWidget window;
     auto* before = new QPushButton(QStringLiteral("Antes"), &window);
-    auto* controls = new playback::PlayerControls(&window);
+    auto* controls = new player::PlayerControls(&window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(before);
     layout->addWidget(controls);

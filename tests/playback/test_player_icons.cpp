@@ -1,4 +1,4 @@
-#include "playback/player_icons.h"
+#include "player/player_icons.h"
 #include "tests/support/palette_support.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using playback::PlayerIcon;
+using player::PlayerIcon;
 
 Q_DECLARE_METATYPE(PlayerIcon)
 
@@ -35,7 +35,7 @@ namespace {
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter(&image).fillRect(QRect(2, 2, 12, 12), icon == PlayerIcon::Muted ? muted : colour);
-        if (!image.save(root + QStringLiteral("/Test/16x16/actions/") + playback::ThemeIconName(icon) +
+        if (!image.save(root + QStringLiteral("/Test/16x16/actions/") + player::ThemeIconName(icon) +
                         QStringLiteral(".png")))
             return false;
     }
@@ -84,7 +84,7 @@ void PlayerIconsTest::drawnIconsReadOnTheWindow_data() {
 void PlayerIconsTest::drawnIconsReadOnTheWindow() {
     QFETCH(PlayerIcon, icon);
     QFETCH(QPalette, palette);
-    const QIcon drawn = playback::PlayerIcons(palette)[icon];
+    const QIcon drawn = player::PlayerIcons(palette)[icon];
     QVERIFY(!drawn.isNull());
     const QColor window = palette.color(QPalette::Window);
 
@@ -102,7 +102,7 @@ void PlayerIconsTest::iconsDiffer() {
     QList<QImage> images;
     for (PlayerIcon icon :
          {PlayerIcon::Play, PlayerIcon::Pause, PlayerIcon::Stop, PlayerIcon::Volume, PlayerIcon::Muted}) {
-        const QImage image = test::OnWindow(playback::PlayerIcons(palette)[icon], palette);
+        const QImage image = test::OnWindow(player::PlayerIcons(palette)[icon], palette);
         QVERIFY(!images.contains(image));
         images.append(image);
     }
@@ -141,7 +141,7 @@ void PlayerIconsTest::themeIconFirstUnlessItVanishes() {
 
     const QColor drawn = palette.color(QPalette::WindowText);
     for (PlayerIcon icon : {PlayerIcon::Play, PlayerIcon::Stop, PlayerIcon::Volume}) {
-        const QImage image = test::OnWindow(playback::PlayerIcons(palette)[icon], palette);
+        const QImage image = test::OnWindow(player::PlayerIcons(palette)[icon], palette);
         QCOMPARE(image.pixelColor(16, 16), fromTheme ? themeColour : drawn);
     }
 }

@@ -15,8 +15,8 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-using playback::OpenState;
-using playback::PlayState;
+using player::OpenState;
+using player::PlayState;
 using test::Argument;
 using test::OpenCall;
 using test::Settle;
@@ -95,7 +95,7 @@ void PlayerLogicTest::requestsWhileClosedDoNothing() {
     QVERIFY(f.states.isEmpty() && f.playStates.isEmpty() && f.seeked.isEmpty());
 
     // The volume is the one request that counts while closed.
-    QSignalSpy volumes(&f.MediaPlayer1, &playback::PlayerComponent::VolumeChanged);
+    QSignalSpy volumes(&f.MediaPlayer1, &player::PlayerComponent::VolumeChanged);
     f.MediaPlayer1.SetVolume(150);
     QCOMPARE(f.MediaPlayer1.Volume(), 100);
     f.MediaPlayer1.SetVolume(-3);
@@ -324,7 +324,7 @@ void PlayerLogicTest::seekToIsClampedToTheFile() {
 void PlayerLogicTest::volumeAndMuteReachTheBackEnd() {
     Fixture f;
     f.Open(ThreeSeconds, true);
-    QSignalSpy volumes(&f.MediaPlayer1, &playback::PlayerComponent::VolumeChanged);
+    QSignalSpy volumes(&f.MediaPlayer1, &player::PlayerComponent::VolumeChanged);
     f.Find<QSlider>("Volume")->setValue(50);
     QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("SetVolume:50"));
     QCOMPARE(f.MediaPlayer1.Volume(), 50);
@@ -383,7 +383,7 @@ void PlayerLogicTest::lengthFromTheBackEndWithoutACount() {
 void PlayerLogicTest::countOfAnEarlierFileIsDropped() {
     Fixture f;
     f.MediaPlayer1.SetFileName(VbrNinety);
-    playback::DiskThreads().waitForDone();
+    player::DiskThreads().waitForDone();
     QCoreApplication::processEvents(); // the file reaches the back end
     QCOMPARE(f.BackEnd().Calls(QStringLiteral("Open")).size(), 1);
     f.Events().BackEnd_Opened(f.Ticket()); // and its count starts

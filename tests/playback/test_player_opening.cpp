@@ -1,7 +1,7 @@
 // Which file the player component has open, against a back end that plays nothing and reports
 // only what the test raises: a close, the latest file given, the events of an earlier open, the
 // files refused before the back end and those it gives up, the failure box.
-#include "playback/playback_failure.h"
+#include "player/playback_failure.h"
 #include "tests/support/failure_text.h"
 #include "tests/support/fake_back_end_player.h"
 #include "tests/support/panel_wiring.h"
@@ -23,9 +23,9 @@
 #include <memory>
 
 namespace fs = std::filesystem;
-using playback::FailureReason;
-using playback::OpenState;
-using playback::PlayState;
+using player::FailureReason;
+using player::OpenState;
+using player::PlayState;
 using test::OpenCall;
 using test::Settle;
 
@@ -173,13 +173,13 @@ void PlayerOpeningTest::eventOfAnEarlierOpenIsIgnored() {
     QFETCH(bool, afterClose);
     Fixture f;
     QList<double> durationsAtOpen;
-    connect(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
+    connect(&f.MediaPlayer1, &player::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
         if (next == int(OpenState::Open)) {
             durationsAtOpen << f.MediaPlayer1.DurationSeconds();
         }
     });
     f.Give(ThreeSeconds, true);
-    const playback::OpenTicket earlier = f.Ticket();
+    const player::OpenTicket earlier = f.Ticket();
     if (afterClose) {
         f.MediaPlayer1.SetFileName({});
     } else {
@@ -240,7 +240,7 @@ void PlayerOpeningTest::backEndFailureReturnsToClosed() {
     QFETCH(FailureReason, reason);
     QFETCH(bool, whileOpen);
     Fixture f;
-    QSignalSpy failed(&f.MediaPlayer1, &playback::PlayerComponent::PlaybackFailed);
+    QSignalSpy failed(&f.MediaPlayer1, &player::PlayerComponent::PlaybackFailed);
     f.Give(TwoMinutesFive);
     if (whileOpen) {
         f.Events().BackEnd_Opened(f.Ticket());
@@ -257,7 +257,7 @@ void PlayerOpeningTest::backEndFailureReturnsToClosed() {
     QVERIFY(f.failures.isEmpty()); // not inside the back end's report
     QVERIFY(failed.isEmpty());
     QCoreApplication::processEvents();
-    QCOMPARE(f.failures, QStringList{playback::FailureText(TwoMinutesFive, reason)});
+    QCOMPARE(f.failures, QStringList{player::FailureText(TwoMinutesFive, reason)});
     QCOMPARE(failed.size(), 1);
 
     f.Open(ThreeSeconds);
@@ -360,9 +360,9 @@ void PlayerOpeningTest::missingOrBrokenModuleFails() {
         file.write("not a shared library");
     }
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1(
+    player::MediaPlayerComponent MediaPlayer1(
         nullptr, [&](QWidget*, const QString& text) { failures << text; }, {missing});
-    QSignalSpy states(&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged);
+    QSignalSpy states(&MediaPlayer1, &player::PlayerComponent::OpenStateChanged);
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         MediaPlayer1.SetFileName(ThreeSeconds);
@@ -405,7 +405,7 @@ void PlayerOpeningTest::failureBoxOffersOpenAgain_data() {
 void PlayerOpeningTest::failureBoxOffersOpenAgain() {
     QFETCH(QString, path);
     QStringList captionsWithBox;
-    test::PanelRig<playback::MediaPlayerComponent> f(
+    test::PanelRig<player::MediaPlayerComponent> f(
         nullptr, [&](QWidget*, const QString&) { captionsWithBox << f.CmdOpen.text(); },
         QStringList{test::FakeBackEndPath()});
     f.CurrentPath = path.toStdString();

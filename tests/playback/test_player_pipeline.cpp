@@ -1,6 +1,6 @@
 // The real pipeline's failures and its threads, on the real back end: what GStreamer gives up, and
 // a window that never waits on it, whatever the file or however often it is opened and closed.
-#include "playback/media_player_component.h"
+#include "player/media_player_component.h"
 #include "tests/support/failure_text.h"
 #include "tests/support/open_descriptors.h"
 #include "tests/support/real_player.h"
@@ -103,7 +103,7 @@ void PlayerPipelineTest::unplayableFileReturnsToClosed() {
 
     // The component goes on: the next good file opens and plays.
     f.MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QCOMPARE(f.failures.size(), 1);
@@ -116,7 +116,7 @@ void PlayerPipelineTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
     fs::copy_file(ThreeSeconds, listed);
     Fixture f;
     f.MediaPlayer1.SetFileName(ThreeSeconds);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
 
     // The listed file is replaced by a FIFO that nothing writes to.
     fs::remove(listed);
@@ -142,7 +142,7 @@ void PlayerPipelineTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {
     QCOMPARE(f.LastState(), 0);
 
     f.MediaPlayer1.SetFileName(TwoMinutesFive);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
 }
 
@@ -165,7 +165,7 @@ void PlayerPipelineTest::cyclesNeverHoldTheWindow() {
         f.MediaPlayer1.SetFileName(cycle % 2 == 0 ? ThreeSeconds : TwoMinutesFive);
         f.MediaPlayer1.SetAutoStart(false);
         // qWaitFor looks every few milliseconds, so that the cycles take little longer than the player.
-        QVERIFY(QTest::qWaitFor([&] { return f.LastState() == int(playback::OpenState::Open); }, Patience));
+        QVERIFY(QTest::qWaitFor([&] { return f.LastState() == int(player::OpenState::Open); }, Patience));
         QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
         QVERIFY(
             QTest::qWaitFor([&] { return f.PlayPause()->toolTip() == QStringLiteral("Pausar"); }, Patience));
@@ -190,7 +190,7 @@ void PlayerPipelineTest::destroyWhilePlaying() {
     for (int round = 0; round < 3; ++round) {
         auto f = std::make_unique<Fixture>();
         f->MediaPlayer1.SetFileName(playing);
-        QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(playback::OpenState::Open), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(f->LastState(), int(player::OpenState::Open), Patience);
         QTRY_VERIFY_WITH_TIMEOUT(f->MediaPlayer1.PositionSeconds() > 0.2, Patience);
         QVERIFY(test::DescriptorsOf(playing) > 0);
         QElapsedTimer clock;

@@ -1,6 +1,6 @@
 // What the player sounds like at the sound server, on the real back end: the stream's volume, Play
 // heard at once, the end of the file, a video's sound.
-#include "playback/media_player_component.h"
+#include "player/media_player_component.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/real_player.h"
 #include "tests/support/sound_server.h"
@@ -110,7 +110,7 @@ void PlayerSoundTest::stopAndTheEndReturnToTheStart() {
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
     QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
     QCOMPARE(seek->value(), 0);
-    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
+    QCOMPARE(f.LastState(), int(player::OpenState::Open));
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton); // and it plays again
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QVERIFY(f.failures.isEmpty());
@@ -137,7 +137,7 @@ void PlayerSoundTest::playSoundsAtOnceAfterAWait() {
     test::SoundMonitor monitor;
     QVERIFY2(monitor.Started(), "parec did not start");
     QStringList failures;
-    test::PanelRig<playback::MediaPlayerComponent> f(
+    test::PanelRig<player::MediaPlayerComponent> f(
         nullptr, [&failures](QWidget*, const QString& text) { failures << text; });
     f.CurrentPath = before == "end" ? ThreeSeconds : TwoMinutesFive;
     auto* playPause = f.MediaPlayer1.findChild<QToolButton*>(QStringLiteral("PlayPause"));
@@ -176,7 +176,7 @@ void PlayerSoundTest::videoBesideTheSoundPlaysTheSoundOnly() {
     Fixture f;
     f.MediaPlayer1.SetFileName(VideoAndSound);
     f.MediaPlayer1.SetAutoStart(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
     QVERIFY2(qAbs(f.MediaPlayer1.DurationSeconds() - 4.0) < 0.2,
              qPrintable(QString::number(f.MediaPlayer1.DurationSeconds())));
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
@@ -185,7 +185,7 @@ void PlayerSoundTest::videoBesideTheSoundPlaysTheSoundOnly() {
     // Played to its end, it waits at the start as a sound file does.
     QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
     QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
-    QCOMPARE(f.LastState(), int(playback::OpenState::Open));
+    QCOMPARE(f.LastState(), int(player::OpenState::Open));
     QVERIFY(f.failures.isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "playback/stream_length.h"
+#include "player/stream_length.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,10 +75,10 @@ std::optional<std::int64_t> LengthOfFile(const fs::path& path, bool counted = fa
     }
     std::optional<std::int64_t> length;
     if (counted) {
-        if (const auto count = playback::CountStreamLength(descriptor, {})) {
+        if (const auto count = player::CountStreamLength(descriptor, {})) {
             length = std::int64_t(count->milliseconds);
         }
-    } else if (const auto estimate = playback::ReadStreamLength(descriptor)) {
+    } else if (const auto estimate = player::ReadStreamLength(descriptor)) {
         length = std::int64_t(estimate->milliseconds);
     }
     ::close(descriptor);
@@ -284,8 +284,8 @@ void StreamLengthTest::lengthToTheSample() {
     }
     const int descriptor = ::open(made.c_str(), O_RDONLY | O_CLOEXEC);
     QVERIFY(descriptor >= 0);
-    const auto estimate = playback::ReadStreamLength(descriptor);
-    const auto count = playback::CountStreamLength(descriptor, {});
+    const auto estimate = player::ReadStreamLength(descriptor);
+    const auto count = player::CountStreamLength(descriptor, {});
     ::close(descriptor);
     QVERIFY(estimate && count);
     QCOMPARE(estimate->fromHeader, headerFits);

@@ -5,8 +5,8 @@
 // media framework and without waiting on a clock. It is built as a module of its own, which the
 // component loads as it loads the real one; the test reaches the same module's FakeBackEndModule.
 
-#include "playback/file_source.h"
-#include "playback/player_back_end.h"
+#include "player/file_source.h"
+#include "player/player_back_end.h"
 
 #include <QStringList>
 #include <QtPlugin>
@@ -17,10 +17,10 @@
 
 namespace test {
 
-class FakeBackEnd final : public playback::PlayerBackEnd {
+class FakeBackEnd final : public player::PlayerBackEnd {
 public:
     // `made` points to this back end while it lives.
-    FakeBackEnd(playback::PlayerBackEndEvents& backEndEvents, FakeBackEnd*& made)
+    FakeBackEnd(player::PlayerBackEndEvents& backEndEvents, FakeBackEnd*& made)
         : events(backEndEvents), madeSlot(made) {
         madeSlot = this;
     }
@@ -33,8 +33,8 @@ public:
     FakeBackEnd& operator=(const FakeBackEnd&) = delete;
 
     void Prepare() override { calls << QStringLiteral("Prepare"); }
-    playback::OpenTicket Open(playback::FileSource source, qint64 estimatedDuration, int volume, bool muted,
-                              bool play) override {
+    player::OpenTicket Open(player::FileSource source, qint64 estimatedDuration, int volume, bool muted,
+                            bool play) override {
         calls << QStringLiteral("Open:%1:%2:%3:%4")
                      .arg(estimatedDuration)
                      .arg(volume)
@@ -78,15 +78,15 @@ public:
     }
     int Descriptor() const { return file ? file->Descriptor() : -1; }
 
-    playback::PlayerBackEndEvents& events; // the component: raise its events with any ticket
+    player::PlayerBackEndEvents& events;   // the component: raise its events with any ticket
     QStringList calls;                     // what the component asked, in order
-    playback::OpenTicket ticket = 0;       // of the last Open
+    player::OpenTicket ticket = 0;         // of the last Open
     qint64 duration = 0;                   // ms, as Duration() answers it
     qint64 position = 0;                   // ms, as Position() answers it
     std::vector<tag::SeekPoint> seekTable; // as the last SetDuration handed it
 
 private:
-    std::optional<playback::FileSource> file; // the file open in the back end, until Close
+    std::optional<player::FileSource> file; // the file open in the back end, until Close
     FakeBackEnd*& madeSlot;
 };
 

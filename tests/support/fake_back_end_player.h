@@ -3,10 +3,10 @@
 // The player component on the fake back end, for the tests of the component's own logic. The test
 // target is given the fake module's path as MP3_FAKE_BACK_END.
 
-#include "playback/disk_threads.h"
-#include "playback/file_source.h"
-#include "playback/media_player_component.h"
-#include "playback/stream_length.h"
+#include "player/disk_threads.h"
+#include "player/file_source.h"
+#include "player/media_player_component.h"
+#include "player/stream_length.h"
 #include "tests/support/fake_back_end.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ inline FakeBackEndModule* LoadedFakeBackEndModule() {
 // to the window's thread.
 inline void Settle() {
     for (int round = 0; round < 2; ++round) {
-        playback::DiskThreads().waitForDone();
+        player::DiskThreads().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }
@@ -46,11 +46,11 @@ inline void Settle() {
 
 // The length the component estimates from the file's head, before its frames are counted.
 inline qint64 EstimateOf(const std::filesystem::path& path) {
-    const auto opened = playback::OpenFileSource(path);
-    const auto* source = std::get_if<playback::FileSource>(&opened);
+    const auto opened = player::OpenFileSource(path);
+    const auto* source = std::get_if<player::FileSource>(&opened);
     if (!source)
         return 0;
-    const auto estimate = playback::ReadStreamLength(source->Descriptor());
+    const auto estimate = player::ReadStreamLength(source->Descriptor());
     return estimate ? static_cast<qint64>(estimate->milliseconds) : 0;
 }
 
@@ -96,16 +96,16 @@ struct FakeBackEndPlayer {
     }
 
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1{
+    player::MediaPlayerComponent MediaPlayer1{
         nullptr, [this](QWidget*, const QString& text) { failures << text; }, {FakeBackEndPath()}};
-    QSignalSpy states{&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged};
-    QSignalSpy playStates{&MediaPlayer1, &playback::PlayerComponent::PlayingStateChanged};
-    QSignalSpy seeked{&MediaPlayer1, &playback::PlayerComponent::Seeked};
-    QSignalSpy durations{&MediaPlayer1, &playback::PlayerComponent::DurationChanged};
+    QSignalSpy states{&MediaPlayer1, &player::PlayerComponent::OpenStateChanged};
+    QSignalSpy playStates{&MediaPlayer1, &player::PlayerComponent::PlayingStateChanged};
+    QSignalSpy seeked{&MediaPlayer1, &player::PlayerComponent::Seeked};
+    QSignalSpy durations{&MediaPlayer1, &player::PlayerComponent::DurationChanged};
 
     FakeBackEnd& BackEnd() const { return *LoadedFakeBackEndModule()->Made(); }
-    playback::PlayerBackEndEvents& Events() const { return BackEnd().events; }
-    playback::OpenTicket Ticket() const { return BackEnd().ticket; }
+    player::PlayerBackEndEvents& Events() const { return BackEnd().events; }
+    player::OpenTicket Ticket() const { return BackEnd().ticket; }
     int LastState() const { return states.isEmpty() ? -1 : states.last().at(1).toInt(); }
     template <typename Control = QToolButton> Control* Find(const char* name) const {
         return MediaPlayer1.findChild<Control*>(QLatin1String(name));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/player_component.h"
+#include "player/player_component.h"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +9,7 @@
 namespace test {
 
 // Records what is asked of the player and answers with the times and states a test sets.
-class FakePlayer final : public playback::PlayerComponent {
+class FakePlayer final : public player::PlayerComponent {
 public:
     using PlayerComponent::PlayerComponent;
     void SetFileName(const std::filesystem::path& path) override {
@@ -22,7 +22,7 @@ public:
     double PositionSeconds() const override { return position; }
     void ShowPosition(double seconds) override { shownPositions.push_back(seconds); }
 
-    playback::PlayState PlayingState() const override { return state; }
+    player::PlayState PlayingState() const override { return state; }
     void Play() override { calls.push_back("Play"); }
     void Pause() override { calls.push_back("Pause"); }
     void PlayPause() override { calls.push_back("PlayPause"); }
@@ -46,13 +46,12 @@ public:
         openTag = path.empty() ? std::nullopt : tag::ReadTrailer(path);
         duration = seconds;
         position = 0.0;
-        state = path.empty() ? playback::PlayState::Stopped : playback::PlayState::Paused;
-        emit OpenStateChanged(
-            path.empty() ? int(playback::OpenState::Open) : int(playback::OpenState::Opening),
-            path.empty() ? int(playback::OpenState::Closed) : int(playback::OpenState::Open));
+        state = path.empty() ? player::PlayState::Stopped : player::PlayState::Paused;
+        emit OpenStateChanged(path.empty() ? int(player::OpenState::Open) : int(player::OpenState::Opening),
+                              path.empty() ? int(player::OpenState::Closed) : int(player::OpenState::Open));
         emit PlayingStateChanged();
     }
-    void ShowState(playback::PlayState next) {
+    void ShowState(player::PlayState next) {
         state = next;
         emit PlayingStateChanged();
     }
@@ -62,7 +61,7 @@ public:
     double duration = 0.0;
     double position = 0.0;
     int volume = 100;
-    playback::PlayState state = playback::PlayState::Stopped;
+    player::PlayState state = player::PlayState::Stopped;
     std::filesystem::path openFile;
     std::optional<tag::TagRecord> openTag;
 };

@@ -3,8 +3,8 @@
 // The playback panel wired as frmMP3Player wires it, for the playback tests and the footprint
 // stand-in: the window's shared fields, Timer1 and the panel, handed the player and the controls.
 
-#include "playback/playback_panel.h"
-#include "playback/player_component.h"
+#include "player/player_component.h"
+#include "ui/player_panel/playback_panel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,7 +19,7 @@ namespace test {
 // The window's side of the panel. Timer1 has the window's 60 ms interval and is left stopped:
 // tests tick it by hand or start it.
 struct PanelWiring {
-    PanelWiring(playback::PlayerComponent& MediaPlayer1, QPushButton& CmdOpen, QLabel& lbTotalTime,
+    PanelWiring(player::PlayerComponent& MediaPlayer1, QPushButton& CmdOpen, QLabel& lbTotalTime,
                 QLabel& lbElapsedTime)
         : panel(MediaPlayer1, CmdOpen, lbTotalTime, lbElapsedTime, Timer1,
                 {CurrentPath, PlayerOpen, Minutes, Seconds}) {
@@ -33,7 +33,7 @@ struct PanelWiring {
     std::int16_t Minutes = 0;
     std::int16_t Seconds = 0;
     QTimer Timer1;
-    playback::PlaybackPanel panel;
+    ui::PlaybackPanel panel;
 };
 
 // The player and the panel's controls, not in a window; the player is built from the arguments.

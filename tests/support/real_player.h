@@ -2,7 +2,7 @@
 
 // The player component on its real back end, for the tests of what only GStreamer can show.
 
-#include "playback/media_player_component.h"
+#include "player/media_player_component.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -15,10 +15,10 @@ constexpr int Patience = 15000; // ms; the back end may be slow to start on a lo
 // The component with its failure box replaced by a record of the texts it would show.
 struct RealPlayer {
     QStringList failures;
-    playback::MediaPlayerComponent MediaPlayer1{nullptr, [this](QWidget*, const QString& text) {
-                                                    failures << text;
-                                                }};
-    QSignalSpy states{&MediaPlayer1, &playback::PlayerComponent::OpenStateChanged};
+    player::MediaPlayerComponent MediaPlayer1{nullptr, [this](QWidget*, const QString& text) {
+                                                  failures << text;
+                                              }};
+    QSignalSpy states{&MediaPlayer1, &player::PlayerComponent::OpenStateChanged};
 
     int LastState() const { return states.isEmpty() ? -1 : states.last().at(1).toInt(); }
     QToolButton* PlayPause() const {

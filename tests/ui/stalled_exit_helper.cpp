@@ -1,7 +1,7 @@
 // The program's window quitting while reads wait on a disk that does not answer (for
 // test_stalled_disk): argv[1] a folder on the disk, argv[2] a file on it. Prints "quitting" as it
 // quits, the way the window's «Sí» does.
-#include "playback/player_component.h"
+#include "player/player_component.h"
 #include "ui/browser/directory_list.h"
 #include "ui/main_window.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     frmMP3Player window;
     window.show();
     window.findChild<ui::DirectoryList*>(QStringLiteral("Dir1"))->Open(argv[1]);
-    window.findChild<playback::PlayerComponent*>(QStringLiteral("MediaPlayer1"))->SetFileName(argv[2]);
+    window.findChild<player::PlayerComponent*>(QStringLiteral("MediaPlayer1"))->SetFileName(argv[2]);
     QTimer::singleShot(300, [] {
         std::puts("quitting");
         std::fflush(stdout);

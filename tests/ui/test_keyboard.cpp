@@ -133,7 +133,7 @@ void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
     auto* open = h.Find<QPushButton>("CmdOpen");
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(open->text(), QStringLiteral("Close"));
-    emit player->OpenStateChanged(int(playback::OpenState::Closed), int(playback::OpenState::Open));
+    emit player->OpenStateChanged(int(player::OpenState::Closed), int(player::OpenState::Open));
     auto* genres = h.Find<QComboBox>("Combo1");
     h.window->activateWindow();
     QTest::keyClick(h.window.get(), Qt::Key_G, Qt::AltModifier);
@@ -142,7 +142,7 @@ void KeyboardTest::altLetterThatIsNoAccessKeyIsNotSaved() {
     QCOMPARE(genres->currentText(), QStringLiteral("Classical"));
 
     QTest::mouseClick(open, Qt::LeftButton);
-    emit player->OpenStateChanged(int(playback::OpenState::Open), int(playback::OpenState::Closed));
+    emit player->OpenStateChanged(int(player::OpenState::Open), int(player::OpenState::Closed));
     QVERIFY(test::ClickSave(h));
     QVERIFY(h.dialogs->shown.empty());
     QCOMPARE(int(static_cast<unsigned char>(test::ReadBytes(File("alfa.mp3")).back())), 5);

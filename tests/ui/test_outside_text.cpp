@@ -1,7 +1,7 @@
 // Names of files and folders and texts of tags, wherever the program shows them: the characters a
 // user reads are the name's own, never markup, links or pictures, and no direction mark in a name
 // turns the program's words after it around.
-#include "playback/playback_failure.h"
+#include "player/playback_failure.h"
 #include "tag/trailer.h"
 #include "tests/support/id3v2_bytes.h"
 #include "tests/support/shown_text.h"
@@ -215,9 +215,8 @@ void OutsideTextTest::playbackFailureBox() {
     QFETCH(QString, name);
     const fs::path path = File(name + ".mp3");
     const BoxSeen box = WhileShown([&] {
-        ui::MessageBoxDialogs().ShowCritical(
-            nullptr, playback::FailureTitle(),
-            playback::FailureText(path, playback::FailureReason::NotPlayable));
+        ui::MessageBoxDialogs().ShowCritical(nullptr, player::FailureTitle(),
+                                             player::FailureText(path, player::FailureReason::NotPlayable));
     });
     QCOMPARE(box.format, Qt::PlainText);
     QVERIFY(!box.opensLinks);

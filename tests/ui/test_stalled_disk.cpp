@@ -1,7 +1,7 @@
 // What the window does on a disk that stops answering (tests/ui/stalling_fs.py): it keeps
 // answering, says that it waits, and finishes what was asked once the disk answers.
-#include "playback/back_end_module.h"
-#include "playback/media_player_component.h"
+#include "player/back_end_module.h"
+#include "player/media_player_component.h"
 #include "stalling_mount.h"
 #include "ui/browser/drive_list.h"
 #include "ui_test_support.h"
@@ -157,24 +157,24 @@ void StalledDiskTest::startsWithStalledDiskMounted() {
 // the first open, off the window's thread.
 void StalledDiskTest::firstOpenLoadsBackEndOffThread() {
     const QString installed = stallingMount->backing + "/reproductor-mp3-playback.so";
-    QVERIFY(QFile::copy(playback::BackEndModuleLocations().last(), installed));
+    QVERIFY(QFile::copy(player::BackEndModuleLocations().last(), installed));
     const fs::path song = fs::path(home.path().toStdString()) / "abrir.mp3";
     test::WriteBytes(song.native(), std::string(4000, '\x55'));
-    playback::MediaPlayerComponent player(nullptr, {},
-                                          {stallingMount->mountPoint + "/reproductor-mp3-playback.so",
-                                           playback::BackEndModuleLocations().last()});
+    player::MediaPlayerComponent player(nullptr, {},
+                                        {stallingMount->mountPoint + "/reproductor-mp3-playback.so",
+                                         player::BackEndModuleLocations().last()});
     int state = -1;
-    connect(&player, &playback::PlayerComponent::OpenStateChanged, this,
+    connect(&player, &player::PlayerComponent::OpenStateChanged, this,
             [&state](int, int next) { state = next; });
 
     stallingMount->Stall(true);
     GapWatch watch;
     player.SetFileName(song);
-    QCOMPARE(state, static_cast<int>(playback::OpenState::Opening));
+    QCOMPARE(state, static_cast<int>(player::OpenState::Opening));
     QCOMPARE_LT(watch.LongestGapMs(800), 250);
     stallingMount->Stall(false);
     // Open or given up (these bytes are no MP3 stream): either way the open has ended.
-    QTRY_VERIFY_WITH_TIMEOUT(state != static_cast<int>(playback::OpenState::Opening), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(state != static_cast<int>(player::OpenState::Opening), 10000);
     player.SetFileName({});
 }
 

@@ -1,7 +1,7 @@
 #include "tests/support/id3v2_bytes.h"
 #include "tests/support/shown_text.h"
 #include "ui/browser/file_list.h"
-#include "ui/chosen_file.h"
+#include "ui/tag_panel/chosen_file.h"
 #include "ui_test_support.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "playback/playback_failure.h"
+#include "player/playback_failure.h"
 #include "tests/support/fake_player.h"
 #include "tests/support/shown_text.h"
 #include "ui_test_support.h"
@@ -56,7 +56,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     QVERIFY(!h.window->State().PlayerOpen); // only the player's report opens it
 
     player->duration = 125.6;
-    emit player->OpenStateChanged(int(playback::OpenState::Closed), int(playback::OpenState::Open));
+    emit player->OpenStateChanged(int(player::OpenState::Closed), int(player::OpenState::Open));
     QCOMPARE(total->text(), QStringLiteral("02:06"));
     QVERIFY(h.window->State().PlayerOpen);
 
@@ -72,7 +72,7 @@ void WindowPlaybackTest::openCloseFollowsThePlayer() {
     QCOMPARE(player->calls, std::vector<std::string>{"SetFileName:"});
     QCOMPARE(open->text(), QStringLiteral("Open"));
     player->duration = 0;
-    emit player->OpenStateChanged(int(playback::OpenState::Open), int(playback::OpenState::Closed));
+    emit player->OpenStateChanged(int(player::OpenState::Open), int(player::OpenState::Closed));
     QCOMPARE(total->text(), QStringLiteral("00:00"));
     QVERIFY(!h.window->State().PlayerOpen);
 
@@ -88,8 +88,8 @@ void WindowPlaybackTest::elapsedLabelFollowsThePosition() {
     auto* elapsed = h.Find<QLabel>("lbElapsedTime");
     QCOMPARE(elapsed->text(), QString()); // blank until Timer1's first tick
     QTRY_COMPARE(elapsed->text(), QStringLiteral("00:00"));
-    emit player->OpenStateChanged(int(playback::OpenState::Closed),
-                                  int(playback::OpenState::Open)); // the poll runs while a file is open
+    emit player->OpenStateChanged(int(player::OpenState::Closed),
+                                  int(player::OpenState::Open)); // the poll runs while a file is open
     player->position = 65.2;
     QTRY_COMPARE(elapsed->text(), QStringLiteral("01:05"));
     QCOMPARE(h.window->State().Minutes, std::int16_t(1));
@@ -111,7 +111,7 @@ void WindowPlaybackTest::playerFailureIsTheWindowsBox() {
     QCOMPARE(h.dialogs->shown[0].kind, QStringLiteral("critical"));
     QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("Reproductor MP3"));
     QCOMPARE(h.dialogs->shown[0].text,
-             playback::FailureText(File("perdido.mp3"), playback::FailureReason::Unreadable));
+             player::FailureText(File("perdido.mp3"), player::FailureReason::Unreadable));
     QVERIFY(h.dialogs->shown[0].text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n")));
     QVERIFY(!h.window->State().PlayerOpen);
 }

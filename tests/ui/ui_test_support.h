@@ -52,7 +52,7 @@ struct Harness {
     std::unique_ptr<frmMP3Player> window;
     bool exposed = false; // the window is on screen
 
-    explicit Harness(std::function<playback::PlayerComponent*(QWidget*)> makeMediaPlayer1 = {}) {
+    explicit Harness(std::function<player::PlayerComponent*(QWidget*)> makeMediaPlayer1 = {}) {
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         ui::Seams seams;

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-QString Id3v2Notice(const std::optional<playback::Id3v2Tag>& summary) {
+QString Id3v2Notice(const std::optional<modules::Id3v2Tag>& summary) {
     if (!summary)
         return QString();
     const QString tag = QStringLiteral("ID3v2.%1").arg(summary->version);

@@ -1,6 +1,6 @@
 #include "ui/tag_panel/standard_genre.h"
 
-#include "playback/tag_reader_module.h"
+#include "modules/tag_reader_module.h"
 
 #include <QCoreApplication>
 
@@ -11,12 +11,12 @@ QString StandardGenreName(int byte) {
         return QCoreApplication::translate("ui::StandardGenre", "sin género");
     if (byte < 0 || byte > 255)
         return QString();
-    const playback::TagReader* reader = playback::LoadedTagReader();
+    const modules::TagReader* reader = modules::LoadedTagReader();
     return reader ? reader->StandardGenreName(byte) : QString();
 }
 
 bool StandardGenreNamesKnown() {
-    return playback::LoadedTagReader() != nullptr;
+    return modules::LoadedTagReader() != nullptr;
 }
 
 } // namespace ui

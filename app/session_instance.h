@@ -5,31 +5,45 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class ApplicationAdaptor;
 class frmMP3Player;
 
+namespace playback {
+class SessionBusConnector;
+}
+
 // One copy of the program per user session. The first start owns the program's id on the session
 // bus and answers org.freedesktop.Application there (ApplicationAdaptor); a later start hands its
-// paths to it, or asks it to come up, and ends.
+// paths to it, or asks it to come up, and ends. The bus is reached off the window's thread, and
+// never waited for longer than about a second: a copy that had to come up on its own (a silent bus,
+// a running copy that does not answer) stays in the bus's queue for the id and takes it when the
+// copy holding it goes, or once the bus answers.
 class SessionInstance final : public QObject {
     Q_OBJECT
 public:
     enum class Start {
         First,      // this start owns the id: it shows its window and answers for it
         HandedOver, // the running copy took the request: this start has nothing more to do
-        Alone,      // no session bus, or no answer from the running copy in time: a window of its own
+        Alone,      // no session bus, or no answer in time: a window of its own
     };
 
     explicit SessionInstance(QObject* parent = nullptr);
     ~SessionInstance() override;
 
     Start Claim(const CommandLine& line);
-    // The window the bus reaches from now on; only after Claim answered First.
+    // The window the bus reaches from now on; only after Claim answered First or Alone.
     void Serve(frmMP3Player& window);
 
+    // Whether this copy holds the id on the bus now.
+    bool OwnsId() const;
+
 private:
-    QString connectionName;
+    struct Claiming;
+    std::shared_ptr<Claiming> claiming; // shared with the bus's thread
     ApplicationAdaptor* adaptor = nullptr;
+    std::unique_ptr<playback::SessionBusConnector> connector;
 };
 
 // The object path of the application's interface: its id with "/" for ".".

@@ -57,7 +57,10 @@ std::optional<fs::path> PathFromArgument(const std::string& argument) {
     return Resolved(absolute);
 }
 
-std::optional<fs::path> PathFromUrl(const QUrl& url) {
+namespace {
+
+// The bytes of a URL's local file name, as the URL names it.
+std::optional<QByteArray> LocalFileName(const QUrl& url) {
     if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
@@ -67,7 +70,21 @@ std::optional<fs::path> PathFromUrl(const QUrl& url) {
     // A "%00" would cut the name short where the system reads it: no file has such a name.
     if (!native.startsWith('/') || native.contains('\0'))
         return std::nullopt;
-    return Resolved(fs::path(native.toStdString()));
+    return native;
+}
+
+} // namespace
+
+bool NamesLocalFile(const std::string& argument) {
+    return !IsUriArgument(argument) ? !argument.empty()
+                                    : LocalFileName(QUrl(QString::fromUtf8(argument))).has_value();
+}
+
+std::optional<fs::path> PathFromUrl(const QUrl& url) {
+    const std::optional<QByteArray> native = LocalFileName(url);
+    if (!native)
+        return std::nullopt;
+    return Resolved(fs::path(native->toStdString()));
 }
 
 bool IsFolderOrMp3File(const fs::path& path) {

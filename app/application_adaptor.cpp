@@ -53,7 +53,8 @@ void ApplicationAdaptor::Hand(const QStringList& uris, bool play, const QVariant
                               const QDBusMessage& message) {
     if (!window)
         return;
-    playback::RaiseWindow(*window);
+    if (!window->HandOverHeld())
+        playback::RaiseWindow(*window);
     // As on the command line, the first is shown.
     if (uris.isEmpty() || uris.front().isEmpty())
         return;

@@ -88,6 +88,9 @@ public:
     // A handed argument that names no file of this machine (the bus refused it already): told in
     // a box, unless a box or a handed path is up already.
     void RefuseHandedPath(const QString& argument);
+    // Whether a handed path, or a box, is up: the window is in front already, and a path handed
+    // now waits.
+    bool HandOverHeld() const;
 
     // Whether the chosen file is still being read or a save still runs, each off the window's
     // thread (tests wait for it to turn false).
@@ -119,7 +122,6 @@ private:
     static CheckedPath CheckPath(const std::filesystem::path& path);
     void ShowCheckedPath(const std::string& argument, const std::optional<std::filesystem::path>& path,
                          const CheckedPath& checked, HandedPath how);
-    bool HandOverHeld() const;
     void EndHandOver();
     void ResumeHandOver();
     // Opens and plays the chosen file, once no save runs (the player never reads a file being written).

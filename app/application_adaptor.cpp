@@ -75,8 +75,8 @@ void ApplicationAdaptor::Hand(const QStringList& uris, bool play, const QVariant
             if (!token.isEmpty() && cancelled.remove(token))
                 return;
             if (window)
-                window->ShowHandedPath(argument,
-                                       play ? frmMP3Player::HandedPath::Play : frmMP3Player::HandedPath::Show);
+                window->ShowHandedPath(argument, play ? frmMP3Player::HandedPath::Play
+                                                      : frmMP3Player::HandedPath::Show);
         },
         Qt::QueuedConnection);
 }

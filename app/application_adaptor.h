@@ -44,7 +44,8 @@ public slots:
                         const QVariantMap& platform_data, const QDBusMessage& message);
 
 private:
-    void Hand(const QStringList& uris, bool play, const QVariantMap& platformData, const QDBusMessage& message);
+    void Hand(const QStringList& uris, bool play, const QVariantMap& platformData,
+              const QDBusMessage& message);
     void Refuse(const QDBusMessage& message, const QString& error, const QString& text);
 
     QString connection;

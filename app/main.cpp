@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,32 @@ int Answer(const CommandLine& line) {
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stream);
     return line.action == CommandLine::Action::Answer ? EXIT_SUCCESS : EXIT_FAILURE;
 }
+
+// Qt's accessibility bridge connects to the session bus on the window's thread, at the window's
+// first label, and libdbus waits there for as long as the bus stays silent. On a bus that did not
+// answer the claim the window is made with no bus to find, and comes up without the bridge.
+class WithoutSessionBus {
+public:
+    explicit WithoutSessionBus(bool hide)
+        : wasSet(qEnvironmentVariableIsSet(Variable)), saved(qgetenv(Variable)), hidden(hide) {
+        if (hidden)
+            qputenv(Variable, "disabled:");
+    }
+    ~WithoutSessionBus() {
+        if (hidden && wasSet)
+            qputenv(Variable, saved);
+        else if (hidden)
+            qunsetenv(Variable);
+    }
+    WithoutSessionBus(const WithoutSessionBus&) = delete;
+    WithoutSessionBus& operator=(const WithoutSessionBus&) = delete;
+
+private:
+    static constexpr const char* Variable = "DBUS_SESSION_BUS_ADDRESS";
+    bool wasSet;
+    QByteArray saved;
+    bool hidden;
+};
 
 } // namespace
 
@@ -50,10 +77,14 @@ int main(int argc, char* argv[]) {
 
     // A copy already running in this session takes the paths; this one has nothing more to do.
     SessionInstance instance;
-    if (instance.Claim(line) == SessionInstance::Start::HandedOver)
+    const SessionInstance::Start start = instance.Claim(line);
+    if (start == SessionInstance::Start::HandedOver)
         return EXIT_SUCCESS;
 
+    auto silentBus = std::make_optional<WithoutSessionBus>(start == SessionInstance::Start::Alone &&
+                                                           instance.BusFound() && !instance.BusAnswered());
     frmMP3Player window;
+    silentBus.reset();
     instance.Serve(window);
     // Started with several files the first is shown, before the first frame.
     if (!line.paths.empty())

@@ -136,7 +136,8 @@ SessionInstance::Start SessionInstance::Claim(const CommandLine& line) {
     connector = std::make_unique<playback::SessionBusConnector>(
         name, [claiming = claiming, exported, request, token, deadline](QDBusConnection connection) {
             // The object is there before the id, so that no call finds the id without it.
-            if (!connection.registerObject(ApplicationObjectPath(AppId), exported, QDBusConnection::ExportAdaptors))
+            if (!connection.registerObject(ApplicationObjectPath(AppId), exported,
+                                           QDBusConnection::ExportAdaptors))
                 return;
             QObject::connect(connection.interface(), &QDBusConnectionInterface::serviceRegistered,
                              connection.interface(), [claiming](const QString& service) {
@@ -181,6 +182,10 @@ SessionInstance::Start SessionInstance::Claim(const CommandLine& line) {
 void SessionInstance::Serve(frmMP3Player& window) {
     if (adaptor)
         adaptor->Serve(window);
+}
+
+bool SessionInstance::BusAnswered() const {
+    return connector && connector->Answered();
 }
 
 bool SessionInstance::OwnsId() const {

@@ -38,6 +38,9 @@ public:
 
     // Whether this copy holds the id on the bus now.
     bool OwnsId() const;
+    // Whether the session has a bus, and whether it answered at all during the claim.
+    bool BusFound() const { return connector != nullptr; }
+    bool BusAnswered() const;
 
 private:
     struct Claiming;

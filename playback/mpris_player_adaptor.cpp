@@ -120,7 +120,8 @@ void MprisPlayerAdaptor::PlayPause() {
 void MprisPlayerAdaptor::OpenUri(const QString& Uri, const QDBusMessage& message) {
     message.setDelayedReply(true);
     WindowRequests::Answer answer = [bus = connection, message](const std::optional<QString>& refusal) {
-        bus.send(refusal ? message.createErrorReply(QDBusError::NotSupported, *refusal) : message.createReply());
+        bus.send(refusal ? message.createErrorReply(QDBusError::NotSupported, *refusal)
+                         : message.createReply());
     };
     if (QUrl(Uri).scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
         answer(QStringLiteral("Solo se abren URI file://"));

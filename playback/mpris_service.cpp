@@ -70,8 +70,9 @@ void MprisService::Publish(QDBusConnection connection) {
     if (!connection.registerObject(MprisObjectPath(), exported, QDBusConnection::ExportAdaptors)) {
         return;
     }
-    RequestName(connection, {ServiceName, ServiceName + QStringLiteral(".instance%1")
-                                                            .arg(QCoreApplication::applicationPid())});
+    RequestName(
+        connection,
+        {ServiceName, ServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid())});
 }
 
 // Asked without waiting: a bus that falls silent now holds no window.

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstddef>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -73,9 +73,11 @@ std::optional<sockaddr_un> UnixSocket(const QByteArray& transport, socklen_t& le
         sockaddr_un socketAddress{};
         socketAddress.sun_family = AF_UNIX;
         const std::size_t offset = abstract ? 1 : 0; // an abstract name starts with a NUL
-        if (where.isEmpty() || static_cast<std::size_t>(where.size()) + offset >= sizeof socketAddress.sun_path)
+        if (where.isEmpty() ||
+            static_cast<std::size_t>(where.size()) + offset >= sizeof socketAddress.sun_path)
             return std::nullopt;
-        std::memcpy(socketAddress.sun_path + offset, where.constData(), static_cast<std::size_t>(where.size()));
+        std::memcpy(socketAddress.sun_path + offset, where.constData(),
+                    static_cast<std::size_t>(where.size()));
         length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
                                         static_cast<std::size_t>(where.size()) + (abstract ? 0 : 1));
         return socketAddress;
@@ -90,10 +92,12 @@ std::string SessionBusAddress() {
         return address.toStdString();
     if (!SessionBusExists())
         return {};
-    return "unix:path=" + QByteArray(qgetenv("XDG_RUNTIME_DIR") + "/bus").toPercentEncoding("/").toStdString();
+    return "unix:path=" +
+           QByteArray(qgetenv("XDG_RUNTIME_DIR") + "/bus").toPercentEncoding("/").toStdString();
 }
 
-bool SessionBusAnswers(const std::string& address, std::chrono::milliseconds bound, const std::stop_token& stop) {
+bool SessionBusAnswers(const std::string& address, std::chrono::milliseconds bound,
+                       const std::stop_token& stop) {
     const Clock::time_point deadline = Clock::now() + bound;
     // libdbus takes the first transport of the list that it can reach; so does this look.
     for (const QByteArray& transport : QByteArray::fromStdString(address).split(';')) {
@@ -131,23 +135,26 @@ bool SessionBusAnswers(const std::string& address, std::chrono::milliseconds bou
     return false;
 }
 
-SessionBusConnector::SessionBusConnector(QString connectionName, std::function<void(QDBusConnection)> connected)
+SessionBusConnector::SessionBusConnector(QString connectionName,
+                                         std::function<void(QDBusConnection)> connected)
     : name(std::move(connectionName)) {
-    worker = std::jthread([this, connected = std::move(connected)](const std::stop_token& stop) {
+    const std::string address = SessionBusAddress();
+    if (address.empty())
+        return; // no bus: nothing to wait for
+    worker = std::jthread([this, address, connected = std::move(connected)](const std::stop_token& stop) {
         std::mutex pause;
         std::condition_variable_any resumed;
         while (!stop.stop_requested()) {
-            const std::string address = SessionBusAddress();
-            if (address.empty())
-                return; // no bus: nothing to wait for
-            if (SessionBusAnswers(address, LookBound, stop))
+            if (SessionBusAnswers(address, LookBound, stop)) {
+                answered = true;
                 break;
+            }
             std::unique_lock lock(pause);
             resumed.wait_for(lock, stop, LookAgain, [] { return false; });
         }
         if (stop.stop_requested())
             return;
-        QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(address), name);
         if (!connection.isConnected())
             return;
         connected(connection);
@@ -155,8 +162,10 @@ SessionBusConnector::SessionBusConnector(QString connectionName, std::function<v
 }
 
 SessionBusConnector::~SessionBusConnector() {
-    worker.request_stop();
-    worker.join();
+    if (worker.joinable()) {
+        worker.request_stop();
+        worker.join();
+    }
     QDBusConnection::disconnectFromBus(name); // the bus frees its names with it
 }
 

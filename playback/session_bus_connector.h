@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <stop_token>
@@ -24,16 +25,20 @@ std::string SessionBusAddress();
 // A connection of its own to the session bus, made on a thread of its own: libdbus's handshake
 // waits for as long as the bus stays silent, and Qt's bus thread with it, so Qt is asked to
 // connect only once the bus has answered; until then it is looked at again every few seconds.
-// `connected` runs on that thread, once, with the connection up; nothing runs without a bus.
+// `connected` runs on that thread, once, with the connection up; nothing runs without a bus. The
+// address is read once, when the connector is made.
 class SessionBusConnector {
 public:
     SessionBusConnector(QString connectionName, std::function<void(QDBusConnection)> connected);
+    // Whether the bus has answered the connector's look at it yet.
+    bool Answered() const { return answered; }
     ~SessionBusConnector(); // stops looking, and closes the connection made
     SessionBusConnector(const SessionBusConnector&) = delete;
     SessionBusConnector& operator=(const SessionBusConnector&) = delete;
 
 private:
     QString name;
+    std::atomic<bool> answered = false;
     std::jthread worker;
 };
 

@@ -214,10 +214,12 @@ void frmMP3Player::ConnectHandlers() {
         {state.CurrentPath, state.PlayerOpen, state.Minutes, state.Seconds}, this);
     // Media keys and the desktop's sound menu reach the player through its remote control.
     mpris = new playback::MprisService(*MediaPlayer1, *this, this);
-    mpris->Serve({[this](const QString& uri, playback::WindowRequests::Answer answer) {
-                      OpenRemoteUri(uri, answer);
-                  },
-                  [this] { return !state.CurrentPath.empty(); }, [this] { PlayChosen(); }});
+    mpris->Serve(
+        {[this](const QString& uri, playback::WindowRequests::Answer answer) { OpenRemoteUri(uri, answer); },
+         [this] { return !state.CurrentPath.empty(); },
+         [this] {
+             PlayChosen();
+         }});
     connect(File1, &ui::FileList::FileClicked, mpris, &playback::MprisService::ChosenFileChanged);
 }
 

@@ -9,8 +9,8 @@
 #include <QMainWindow>
 
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>

@@ -81,9 +81,10 @@ void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
             looked.checked = CheckPath(*looked.path);
         return looked;
     };
-    auto run = ui::RunOffThread(this, HandPatience, std::move(look), [this, argument, how](const Looked& looked) {
-        ShowCheckedPath(argument, looked.path, looked.checked, how);
-    });
+    auto run =
+        ui::RunOffThread(this, HandPatience, std::move(look), [this, argument, how](const Looked& looked) {
+            ShowCheckedPath(argument, looked.path, looked.checked, how);
+        });
     if (run.result)
         ShowCheckedPath(argument, run.result->path, run.result->checked, how);
 }
@@ -148,7 +149,8 @@ void frmMP3Player::RefuseHandedPath(const QString& argument) {
         ShowPathFailureLater(argument, NotOfThisMachine());
 }
 
-void frmMP3Player::OpenRemoteUri(const QString& uri, const std::function<void(const std::optional<QString>&)>& answer) {
+void frmMP3Player::OpenRemoteUri(const QString& uri,
+                                 const std::function<void(const std::optional<QString>&)>& answer) {
     struct Looked {
         std::optional<fs::path> path;
         CheckedPath checked;
@@ -163,8 +165,8 @@ void frmMP3Player::OpenRemoteUri(const QString& uri, const std::function<void(co
         if (!looked.path)
             return answer(QStringLiteral("No es un archivo de este equipo"));
         if (looked.checked.error)
-            return answer(
-                QStringLiteral("No se puede abrir: %1").arg(ui::OutsidePathFailureReason(looked.checked.error)));
+            return answer(QStringLiteral("No se puede abrir: %1")
+                              .arg(ui::OutsidePathFailureReason(looked.checked.error)));
         if (!ui::IsMp3File(*looked.path, looked.checked.status))
             return answer(QStringLiteral("No es un archivo MP3"));
         answer(std::nullopt);

@@ -268,8 +268,9 @@ bool HandedFilesTest::FloodOfOpens(const QString& uri, int count, int& refused) 
     refused = 0;
     QDBusConnection bus = QDBusConnection::sessionBus();
     for (int i = 0; i < count; ++i) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            AppId, ApplicationObjectPath(AppId), QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+        QDBusMessage call = QDBusMessage::createMethodCall(AppId, ApplicationObjectPath(AppId),
+                                                           QStringLiteral("org.freedesktop.Application"),
+                                                           QStringLiteral("Open"));
         call << QStringList{uri} << QVariantMap();
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 60000), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [&](QDBusPendingCallWatcher* finished) {
@@ -304,8 +305,8 @@ void HandedFilesTest::floodOfRefusedOpensOneBox() {
         if (!std::exchange(once, true))
             flooded = FloodOfOpens(QStringLiteral("http://example.org/tema.mp3"), 10000, refused);
     };
-    QCOMPARE(CallApplication(QStringLiteral("Open"), {QStringList{QStringLiteral("file://otro-equipo/a.mp3")},
-                                                      QVariantMap()})
+    QCOMPARE(CallApplication(QStringLiteral("Open"),
+                             {QStringList{QStringLiteral("file://otro-equipo/a.mp3")}, QVariantMap()})
                  .type(),
              QDBusMessage::ErrorMessage);
     QTRY_VERIFY(!running.h.dialogs->shown.empty());

@@ -1,6 +1,6 @@
 #include "tests/support/fake_player.h"
-#include "ui_test_support.h"
 #include "ui/browser/directory_list.h"
+#include "ui_test_support.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -232,7 +232,8 @@ struct PlayingHarness {
         return player = new test::FakePlayer(frame);
     }};
     bool Played(const std::string& path) const {
-        return std::find(player->calls.begin(), player->calls.end(), "SetFileName:" + path) != player->calls.end();
+        return std::find(player->calls.begin(), player->calls.end(), "SetFileName:" + path) !=
+               player->calls.end();
     }
 };
 

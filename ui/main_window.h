@@ -120,6 +120,12 @@ private:
         std::error_code unreadable; // an MP3 file that cannot be opened for reading
     };
     static CheckedPath CheckPath(const std::filesystem::path& path);
+    // A handed argument's path, when it names one of this machine, and what it is.
+    struct LookedPath {
+        std::optional<std::filesystem::path> path;
+        CheckedPath checked;
+    };
+    static LookedPath Look(std::optional<std::filesystem::path> path);
     void ShowCheckedPath(const std::string& argument, const std::optional<std::filesystem::path>& path,
                          const CheckedPath& checked, HandedPath how);
     void EndHandOver();

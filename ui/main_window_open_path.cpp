@@ -62,6 +62,13 @@ frmMP3Player::CheckedPath frmMP3Player::CheckPath(const fs::path& path) {
     return checked;
 }
 
+frmMP3Player::LookedPath frmMP3Player::Look(std::optional<fs::path> path) {
+    LookedPath looked{std::move(path), {}};
+    if (looked.path)
+        looked.checked = CheckPath(*looked.path);
+    return looked;
+}
+
 void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
     if (argument.empty())
         return; // a launcher's empty field code: nothing was given
@@ -71,20 +78,13 @@ void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
         return;
     }
     ++handOverHolds;
-    struct Looked {
-        std::optional<fs::path> path;
-        CheckedPath checked;
-    };
     auto look = [argument] {
-        Looked looked{ui::PathFromArgument(argument), {}};
-        if (looked.path)
-            looked.checked = CheckPath(*looked.path);
-        return looked;
+        return Look(ui::PathFromArgument(argument));
     };
-    auto run =
-        ui::RunOffThread(this, HandPatience, std::move(look), [this, argument, how](const Looked& looked) {
-            ShowCheckedPath(argument, looked.path, looked.checked, how);
-        });
+    auto run = ui::RunOffThread(this, HandPatience, std::move(look),
+                                [this, argument, how](const LookedPath& looked) {
+                                    ShowCheckedPath(argument, looked.path, looked.checked, how);
+                                });
     if (run.result)
         ShowCheckedPath(argument, run.result->path, run.result->checked, how);
 }
@@ -151,17 +151,10 @@ void frmMP3Player::RefuseHandedPath(const QString& argument) {
 
 void frmMP3Player::OpenRemoteUri(const QString& uri,
                                  const std::function<void(const std::optional<QString>&)>& answer) {
-    struct Looked {
-        std::optional<fs::path> path;
-        CheckedPath checked;
-    };
     auto look = [uri] {
-        Looked looked{ui::PathFromUrl(QUrl(uri)), {}};
-        if (looked.path)
-            looked.checked = CheckPath(*looked.path);
-        return looked;
+        return Look(ui::PathFromUrl(QUrl(uri)));
     };
-    auto answered = [this, uri, answer](const Looked& looked) {
+    auto answered = [this, uri, answer](const LookedPath& looked) {
         if (!looked.path)
             return answer(QStringLiteral("No es un archivo de este equipo"));
         if (looked.checked.error)
@@ -178,8 +171,10 @@ void frmMP3Player::OpenRemoteUri(const QString& uri,
         ++handOverHolds;
         ShowCheckedPath(uri.toStdString(), looked.path, looked.checked, HandedPath::Play);
     };
-    // Always answered later: the caller's call waits, the window does not.
-    ui::RunOffThread(this, std::chrono::milliseconds(0), std::move(look), answered);
+    // Not waited for: the caller's call waits, the window does not.
+    auto run = ui::RunOffThread(this, std::chrono::milliseconds(0), std::move(look), answered);
+    if (run.result)
+        answered(*run.result);
 }
 
 void frmMP3Player::PlayChosen() {

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -47,6 +47,12 @@ private:
     bool hidden;
 };
 
+// The window, made without the bus when the bus did not answer the claim.
+std::unique_ptr<frmMP3Player> MakeWindow(bool busSilent) {
+    const WithoutSessionBus hidden(busSilent);
+    return std::make_unique<frmMP3Player>();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -81,10 +87,9 @@ int main(int argc, char* argv[]) {
     if (start == SessionInstance::Start::HandedOver)
         return EXIT_SUCCESS;
 
-    auto silentBus = std::make_optional<WithoutSessionBus>(start == SessionInstance::Start::Alone &&
-                                                           instance.BusFound() && !instance.BusAnswered());
-    frmMP3Player window;
-    silentBus.reset();
+    const std::unique_ptr<frmMP3Player> shown =
+        MakeWindow(start == SessionInstance::Start::Alone && instance.BusFound() && !instance.BusAnswered());
+    frmMP3Player& window = *shown;
     instance.Serve(window);
     // Started with several files the first is shown, before the first frame.
     if (!line.paths.empty())

@@ -1,14 +1,12 @@
 #include "app/session_instance.h"
 
 #include "app/application_adaptor.h"
-#include "playback/desktop_session.h"
 #include "playback/session_bus_connector.h"
 #include "ui/browser/outside_path.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-
 #include <QDBusReply>
 #include <QUuid>
 

@@ -82,13 +82,12 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtSpanish);
 
     // A copy already running in this session takes the paths; this one has nothing more to do.
+    // The window is made while the bus is asked for the program's id.
     SessionInstance instance;
-    const SessionInstance::Start start = instance.Claim(line);
-    if (start == SessionInstance::Start::HandedOver)
+    instance.Begin(line);
+    const std::unique_ptr<frmMP3Player> shown = MakeWindow(instance.BusFound() && !instance.BusAnswered());
+    if (instance.Outcome() == SessionInstance::Start::HandedOver)
         return EXIT_SUCCESS;
-
-    const std::unique_ptr<frmMP3Player> shown =
-        MakeWindow(start == SessionInstance::Start::Alone && instance.BusFound() && !instance.BusAnswered());
     frmMP3Player& window = *shown;
     instance.Serve(window);
     // Started with several files the first is shown, before the first frame.

@@ -90,6 +90,7 @@ SessionInstance::SessionInstance(QObject* parent) : QObject(parent) {}
 struct SessionInstance::Claiming {
     std::mutex lock;
     std::condition_variable changed;
+    bool looked = false;        // the bus answered, or did not, at the first look
     bool asking = false;        // the running copy is being asked, within the deadline
     std::optional<Start> start; // settled: Claim returns it, and nothing later changes it
     std::atomic<bool> ownsId = false;
@@ -103,6 +104,17 @@ struct SessionInstance::Claiming {
         }
         changed.notify_all();
     }
+    void Looked(bool answered) {
+        {
+            const std::lock_guard held(lock);
+            looked = true;
+        }
+        // A socket that refuses, or a bus that is silent for the whole bound: a window of its own.
+        if (!answered)
+            Settle(Start::Alone);
+        else
+            changed.notify_all();
+    }
     // Whether the running copy may still be asked: Claim has not given up on the bus.
     bool BeginAsking() {
         const std::lock_guard held(lock);
@@ -114,9 +126,14 @@ struct SessionInstance::Claiming {
 SessionInstance::~SessionInstance() = default;
 
 SessionInstance::Start SessionInstance::Claim(const CommandLine& line) {
+    Begin(line);
+    return Outcome();
+}
+
+void SessionInstance::Begin(const CommandLine& line) {
     if (playback::SessionBusAddress().empty())
-        return Start::Alone;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AnswerMilliseconds);
+        return;
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AnswerMilliseconds);
     claiming = std::make_shared<Claiming>();
     const QString name = QStringLiteral("application-%1").arg(reinterpret_cast<quintptr>(this));
     // The objects live on the window's thread; the bus's thread only puts them on the bus.
@@ -132,7 +149,8 @@ SessionInstance::Start SessionInstance::Claim(const CommandLine& line) {
     request.setArguments(arguments);
 
     connector = std::make_unique<playback::SessionBusConnector>(
-        name, [claiming = claiming, exported, request, token, deadline](QDBusConnection connection) {
+        name,
+        [claiming = claiming, exported, request, token, deadline = deadline](QDBusConnection connection) {
             // The object is there before the id, so that no call finds the id without it.
             if (!connection.registerObject(ApplicationObjectPath(AppId), exported,
                                            QDBusConnection::ExportAdaptors))
@@ -166,8 +184,16 @@ SessionInstance::Start SessionInstance::Claim(const CommandLine& line) {
                                                                HandOverInterface, QStringLiteral("Cancel"))
                                     << token,
                                 QDBus::NoBlock);
-        });
+        },
+        [claiming = claiming](bool answered) { claiming->Looked(answered); });
 
+    std::unique_lock held(claiming->lock);
+    claiming->changed.wait_until(held, deadline, [this] { return claiming->looked; });
+}
+
+SessionInstance::Start SessionInstance::Outcome() {
+    if (!claiming)
+        return Start::Alone;
     std::unique_lock held(claiming->lock);
     // A question to the running copy under way is waited for to its end: it has the same deadline.
     claiming->changed.wait_until(held, deadline, [this] { return claiming->start || claiming->asking; });

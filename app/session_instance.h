@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class ApplicationAdaptor;
@@ -32,6 +33,11 @@ public:
     explicit SessionInstance(QObject* parent = nullptr);
     ~SessionInstance() override;
 
+    // Begin starts the claim and waits until the bus has answered, at most about a second (the
+    // window may then be made while the rest is under way, off its thread); Outcome waits for the
+    // rest, within the same second. Claim does both.
+    void Begin(const CommandLine& line);
+    Start Outcome();
     Start Claim(const CommandLine& line);
     // The window the bus reaches from now on; only after Claim answered First or Alone.
     void Serve(frmMP3Player& window);
@@ -47,6 +53,7 @@ private:
     std::shared_ptr<Claiming> claiming; // shared with the bus's thread
     ApplicationAdaptor* adaptor = nullptr;
     std::unique_ptr<playback::SessionBusConnector> connector;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 // The object path of the application's interface: its id with "/" for ".".

@@ -136,19 +136,22 @@ bool SessionBusAnswers(const std::string& address, std::chrono::milliseconds bou
 }
 
 SessionBusConnector::SessionBusConnector(QString connectionName,
-                                         std::function<void(QDBusConnection)> connected)
+                                         std::function<void(QDBusConnection)> connected,
+                                         std::function<void(bool answered)> looked)
     : name(std::move(connectionName)) {
     const std::string address = SessionBusAddress();
     if (address.empty())
         return; // no bus: nothing to wait for
-    worker = std::jthread([this, address, connected = std::move(connected)](const std::stop_token& stop) {
+    worker = std::jthread([this, address, connected = std::move(connected),
+                           looked = std::move(looked)](const std::stop_token& stop) {
         std::mutex pause;
         std::condition_variable_any resumed;
         while (!stop.stop_requested()) {
-            if (SessionBusAnswers(address, LookBound, stop)) {
-                answered = true;
+            answered = SessionBusAnswers(address, LookBound, stop);
+            if (looked)
+                looked(answered);
+            if (answered)
                 break;
-            }
             std::unique_lock lock(pause);
             resumed.wait_for(lock, stop, LookAgain, [] { return false; });
         }

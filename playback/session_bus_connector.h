@@ -29,7 +29,9 @@ std::string SessionBusAddress();
 // address is read once, when the connector is made.
 class SessionBusConnector {
 public:
-    SessionBusConnector(QString connectionName, std::function<void(QDBusConnection)> connected);
+    // `looked` (when given) is told, on the connector's thread, how each look at the bus ended.
+    SessionBusConnector(QString connectionName, std::function<void(QDBusConnection)> connected,
+                        std::function<void(bool answered)> looked = {});
     // Whether the bus has answered the connector's look at it yet.
     bool Answered() const { return answered; }
     ~SessionBusConnector(); // stops looking, and closes the connection made

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -18,6 +19,38 @@ int Answer(const CommandLine& line) {
     std::FILE* stream = line.action == CommandLine::Action::Answer ? stdout : stderr;
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stream);
     return line.action == CommandLine::Action::Answer ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// Qt's accessibility bridge connects to the session bus on the window's thread, at the window's
+// first label, and libdbus waits there for as long as the bus stays silent. On a bus that did not
+// answer the claim the window is made with no bus to find, and comes up without the bridge.
+class WithoutSessionBus {
+public:
+    explicit WithoutSessionBus(bool hide)
+        : wasSet(qEnvironmentVariableIsSet(Variable)), saved(qgetenv(Variable)), hidden(hide) {
+        if (hidden)
+            qputenv(Variable, "disabled:");
+    }
+    ~WithoutSessionBus() {
+        if (hidden && wasSet)
+            qputenv(Variable, saved);
+        else if (hidden)
+            qunsetenv(Variable);
+    }
+    WithoutSessionBus(const WithoutSessionBus&) = delete;
+    WithoutSessionBus& operator=(const WithoutSessionBus&) = delete;
+
+private:
+    static constexpr const char* Variable = "DBUS_SESSION_BUS_ADDRESS";
+    bool wasSet;
+    QByteArray saved;
+    bool hidden;
+};
+
+// The window, made without the bus when the bus did not answer the claim.
+std::unique_ptr<frmMP3Player> MakeWindow(bool busSilent) {
+    const WithoutSessionBus hidden(busSilent);
+    return std::make_unique<frmMP3Player>();
 }
 
 } // namespace
@@ -49,11 +82,13 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtSpanish);
 
     // A copy already running in this session takes the paths; this one has nothing more to do.
+    // The window is made while the bus is asked for the program's id.
     SessionInstance instance;
-    if (instance.Claim(line) == SessionInstance::Start::HandedOver)
+    instance.Begin(line);
+    const std::unique_ptr<frmMP3Player> shown = MakeWindow(instance.BusFound() && !instance.BusAnswered());
+    if (instance.Outcome() == SessionInstance::Start::HandedOver)
         return EXIT_SUCCESS;
-
-    frmMP3Player window;
+    frmMP3Player& window = *shown;
     instance.Serve(window);
     // Started with several files the first is shown, before the first frame.
     if (!line.paths.empty())

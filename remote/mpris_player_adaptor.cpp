@@ -114,19 +114,20 @@ void MprisPlayerAdaptor::PlayPause() {
     player.PlayPause();
 }
 
-// Only file:// URIs of MP3 files: any other is refused with an error, and nothing changes.
+// Only file:// URIs of MP3 files: any other is refused with an error, and nothing changes. The
+// answer waits for the window's look at the disk, without holding the window.
 void MprisPlayerAdaptor::OpenUri(const QString& Uri, const QDBusMessage& message) {
-    std::optional<QString> refusal;
+    message.setDelayedReply(true);
+    WindowRequests::Answer answer = [bus = connection, message](const std::optional<QString>& refusal) {
+        bus.send(refusal ? message.createErrorReply(QDBusError::NotSupported, *refusal)
+                         : message.createReply());
+    };
     if (QUrl(Uri).scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
-        refusal = tr("Solo se abren URI file://");
+        answer(tr("Solo se abren URI file://"));
     } else if (!requests.openUri) {
-        refusal = tr("No hay ventana que lo muestre");
+        answer(tr("No hay ventana que lo muestre"));
     } else {
-        refusal = requests.openUri(Uri);
-    }
-    if (refusal) {
-        message.setDelayedReply(true);
-        connection.send(message.createErrorReply(QDBusError::NotSupported, *refusal));
+        requests.openUri(Uri, std::move(answer));
     }
 }
 

@@ -5,9 +5,13 @@
 #include "remote/desktop_session.h"
 #include "remote/mpris_player_adaptor.h"
 #include "remote/mpris_root_adaptor.h"
+#include "remote/session_bus_connector.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -37,11 +41,7 @@ void MprisService::ChosenFileChanged() {
     }
 }
 
-MprisService::~MprisService() {
-    if (!connectionName.isEmpty()) {
-        QDBusConnection::disconnectFromBus(connectionName); // the bus frees the name with it
-    }
-}
+MprisService::~MprisService() = default; // the connector closes the connection, and the bus frees the name
 
 // The frame is painted when the window system first exposes the window, whichever of its widgets
 // draws it; the window's own handle exists once it is shown.
@@ -61,29 +61,49 @@ bool MprisService::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MprisService::Register() {
-    if (!SessionBusExists()) {
-        return;
-    }
     const QString name = QStringLiteral("mpris-%1").arg(reinterpret_cast<quintptr>(this));
-    QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    if (!connection.isConnected()) {
-        QDBusConnection::disconnectFromBus(name);
-        return;
-    }
-    connectionName = name;
+    // Put on the bus back on the window's thread; the connector's thread ends before this object.
+    connector = std::make_unique<SessionBusConnector>(name, [this](QDBusConnection connection) {
+        QMetaObject::invokeMethod(
+            this, [this, connection] { Publish(connection); }, Qt::QueuedConnection);
+    });
+}
+
+void MprisService::Publish(QDBusConnection connection) {
     auto* exported = new QObject(this);
     new MprisRootAdaptor(window, exported);
     playerAdaptor = new MprisPlayerAdaptor(player, requests, connection, exported);
     if (!connection.registerObject(MprisObjectPath(), exported, QDBusConnection::ExportAdaptors)) {
         return;
     }
-    for (const QString& candidate :
-         {ServiceName, ServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid())}) {
-        if (connection.registerService(candidate)) {
-            busName = candidate;
-            return;
-        }
+    RequestName(
+        connection,
+        {ServiceName, ServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid())});
+}
+
+// Asked without waiting: a bus that falls silent now holds no window.
+void MprisService::RequestName(const QDBusConnection& connection, QStringList candidates) {
+    if (candidates.isEmpty()) {
+        return;
     }
+    const QString candidate = candidates.takeFirst();
+    constexpr uint DoNotQueue = 4;
+    constexpr uint PrimaryOwner = 1;
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    request << candidate << DoNotQueue;
+    auto* answer = new QDBusPendingCallWatcher(connection.asyncCall(request), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this,
+            [this, connection, candidate, candidates](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<uint> reply = *finished;
+                if (reply.isValid() && reply.value() == PrimaryOwner) {
+                    busName = candidate;
+                } else {
+                    RequestName(connection, candidates);
+                }
+            });
 }
 
 } // namespace remote

@@ -2,10 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QDBusConnection;
 class QWidget;
 
 namespace player {
@@ -14,10 +17,15 @@ class PlayerComponent;
 
 namespace remote {
 
+class SessionBusConnector;
+
 // What the remote control asks of the window beyond its player; an empty member refuses.
 struct WindowRequests {
-    // Shows and plays the MP3 file that a file:// URI names; why it cannot, in Spanish, otherwise.
-    std::function<std::optional<QString>(const QString& uri)> openUri;
+    // Shows and plays the MP3 file that a file:// URI names, once `answer` has been told nothing
+    // (std::nullopt); why it cannot, in Spanish, otherwise. The disk is asked off the window's
+    // thread, so that the answer may come later.
+    using Answer = std::function<void(const std::optional<QString>& refusal)>;
+    std::function<void(const QString& uri, Answer answer)> openUri;
     // Whether a file is chosen in the window, and opening and playing it.
     std::function<bool()> fileChosen;
     std::function<void()> playChosen;
@@ -26,8 +34,10 @@ struct WindowRequests {
 // The player on the session bus under MPRIS2, so that media keys, the desktop's sound menu and
 // playerctl drive it as they drive any player: org.mpris.MediaPlayer2.reproductor_mp3, or with
 // ".instance<pid>" after it when another copy of the program holds that name. It goes on the bus
-// once `window` has painted its first frame, so that the start-up does not wait for the bus;
-// without a session bus the program goes on without it, silently.
+// once `window` has painted its first frame, so that the start-up does not wait for the bus, and
+// is connected off the window's thread (SessionBusConnector): a silent bus holds nothing, and the
+// player comes on the bus once it answers; without a session bus the program goes on without it,
+// silently.
 class MprisService final : public QObject {
     Q_OBJECT
 public:
@@ -46,12 +56,14 @@ protected:
 
 private:
     void Register();
+    void Publish(QDBusConnection connection);
+    void RequestName(const QDBusConnection& connection, QStringList candidates);
 
     player::PlayerComponent& player;
     WindowRequests requests;
     class MprisPlayerAdaptor* playerAdaptor = nullptr;
     QWidget& window;
-    QString connectionName; // a connection of its own, closed with the service
+    std::unique_ptr<SessionBusConnector> connector; // a connection of its own, closed with the service
     QString busName;
 };
 

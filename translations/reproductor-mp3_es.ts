@@ -7,6 +7,10 @@
         <source>Acción desconocida: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No es un archivo de este equipo: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

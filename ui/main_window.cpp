@@ -222,11 +222,12 @@ void frmMP3Player::ConnectHandlers() {
                               {state.CurrentPath, state.PlayerOpen, state.Minutes, state.Seconds}, this);
     // Media keys and the desktop's sound menu reach the player through its remote control.
     mpris = new remote::MprisService(*MediaPlayer1, *this, this);
-    mpris->Serve({[this](const QString& uri) { return OpenRemoteUri(uri); },
-                  [this] { return !state.CurrentPath.empty(); },
-                  [this] {
-                      playbackPanel->OpenAndPlayCurrentPath();
-                  }});
+    mpris->Serve(
+        {[this](const QString& uri, remote::WindowRequests::Answer answer) { OpenRemoteUri(uri, answer); },
+         [this] { return !state.CurrentPath.empty(); },
+         [this] {
+             PlayChosen();
+         }});
     connect(File1, &ui::FileList::FileClicked, mpris, &remote::MprisService::ChosenFileChanged);
     connect(MediaPlayer1, &player::PlayerComponent::OpenStateChanged, File1,
             [this] { File1->MarkOpenFile(MediaPlayer1->OpenFileName()); });

@@ -75,7 +75,16 @@ public:
     // or a file:// URI) as if the user had walked there; when it cannot, a message says why once
     // the window is up. With Play a file is then opened in the player, closing the one open, and
     // plays. Edits the tag panel has not saved are asked about first: "No" leaves all as it was.
+    // The disk is asked off the window's thread. One path is shown at a time: one handed while
+    // another is asked or told about, or while any box is up, waits, and only the latest of those
+    // waiting is shown afterwards.
     void ShowHandedPath(const std::string& argument, HandedPath how);
+    // A handed argument that names no file of this machine (the bus refused it already): told in
+    // a box, unless a box or a handed path is up already.
+    void RefuseHandedPath(const QString& argument);
+    // Whether a handed path, or a box, is up: the window is in front already, and a path handed
+    // now waits.
+    bool HandOverHeld() const;
 
     // Whether the chosen file is still being read, a save still runs or a folder's listing waits
     // for its disk, each off the window's thread (tests wait for it to turn false).
@@ -98,21 +107,41 @@ private:
     void MnuAcercade_Click();
     void MnuSalir_Click();
 
+    // What a handed or dropped path is, found out at once, off the window's thread.
+    struct CheckedPath {
+        std::filesystem::file_status status;
+        std::error_code error;      // from its status
+        std::error_code unreadable; // an MP3 file that cannot be opened for reading
+    };
+    static CheckedPath CheckPath(const std::filesystem::path& path);
+    // A handed argument's path, when it names one of this machine, and what it is.
+    struct LookedPath {
+        std::optional<std::filesystem::path> path;
+        CheckedPath checked;
+    };
+    static LookedPath Look(std::optional<std::filesystem::path> path);
+    void ShowCheckedPath(const std::string& argument, const std::optional<std::filesystem::path>& path,
+                         const CheckedPath& checked, HandedPath how);
+    void EndHandOver();
+    void ResumeHandOver();
+    // Opens and plays the chosen file, once no save runs (the player never reads a file being written).
+    void PlayChosen();
+    void PlayAfterSave();
+
     void AcceptPathDrops();
     bool Form_DragOver(const QMimeData& dropped); // true when the drag holds something to show
     void Form_DragDrop(const QMimeData& dropped);
-    void ShowDropped(const ui::DroppedItem& item);
+    void ShowDropped(const LookedPath& looked);
     // Walks the browser to a folder or an MP3 file and loads the file's tag; why not, otherwise.
     // `shown` is told on the window's thread once the folder is listed, possibly before ShowPath
     // returns: nothing when all went well, else why not.
     using PathShown = std::function<void(const std::optional<QString>& problem)>;
-    void ShowPath(const std::filesystem::path& path, const std::filesystem::file_status& status,
-                  PathShown shown);
+    void ShowPath(const std::filesystem::path& path, const CheckedPath& checked, PathShown shown);
     void ShowPathFailureLater(const QString& shownPath, const QString& reason);
     bool MayDiscardTagEdits(const std::filesystem::path& next);
     // The remote control's OpenUri: an MP3 file's URI is shown and played once the call is
     // answered; why not, otherwise.
-    std::optional<QString> OpenRemoteUri(const QString& uri);
+    void OpenRemoteUri(const QString& uri, const std::function<void(const std::optional<QString>&)>& answer);
 
     void AddMountedPlaces();
     void Drive1_Change();
@@ -176,6 +205,15 @@ private:
     std::optional<std::filesystem::path> queuedRead;
     bool saving = false;
     QFuture<void> save; // quitting waits for it: a save is never cut short
+    // A handed path being checked, asked or told about, or a box about one: each holds the next.
+    int handOverHolds = 0;
+    struct HandOver {
+        std::string argument;
+        HandedPath how;
+    };
+    std::optional<HandOver> waitingHandOver; // the latest handed while held
+    bool resumeScheduled = false;
+    std::optional<std::filesystem::path> playAfterSave; // a file to play once the save ends
 
     QAction* MnuFillFromId3v2 = nullptr; // the boxes and the file's row offer it in their menus
     QAction* MnuAcercade = nullptr;

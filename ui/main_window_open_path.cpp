@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -32,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether the file can be opened for reading, without blocking the window; closed at once.
+// Whether the file can be opened for reading; closed at once.
 std::error_code CheckReadable(const fs::path& file) {
     std::error_code error;
     struct stat info {};
@@ -40,54 +42,161 @@ std::error_code CheckReadable(const fs::path& file) {
     return error;
 }
 
+// How long the window waits for a handed path's look at the disk before it goes on without it: on
+// a disk that answers, a path given at start-up is shown in the first frame.
+constexpr std::chrono::milliseconds HandPatience{80};
+// How often a handed path held by a box the window did not open looks again.
+constexpr std::chrono::milliseconds ResumeEvery{100};
 // How long a drop waits for its disk on the window's thread: one that answers within it is shown
 // before the drop returns.
 constexpr std::chrono::milliseconds DropPatience{30};
 
+QString NotOfThisMachine() {
+    return frmMP3Player::tr("no es un archivo de este equipo");
+}
+
 } // namespace
+
+frmMP3Player::CheckedPath frmMP3Player::CheckPath(const fs::path& path) {
+    CheckedPath checked;
+    checked.status = fs::status(path, checked.error);
+    if (!checked.error && ui::IsMp3File(path, checked.status))
+        checked.unreadable = CheckReadable(path);
+    return checked;
+}
+
+frmMP3Player::LookedPath frmMP3Player::Look(std::optional<fs::path> path) {
+    LookedPath looked{std::move(path), {}};
+    if (looked.path)
+        looked.checked = CheckPath(*looked.path);
+    return looked;
+}
 
 void frmMP3Player::ShowHandedPath(const std::string& argument, HandedPath how) {
     if (argument.empty())
         return; // a launcher's empty field code: nothing was given
-    const std::optional<fs::path> path = ui::PathFromArgument(argument);
-    if (!path) {
-        ShowPathFailureLater(QString::fromUtf8(argument), tr("no es un archivo de este equipo"));
+    if (HandOverHeld()) {
+        waitingHandOver = HandOver{argument, how};
+        ResumeHandOver();
         return;
     }
-    std::error_code error;
-    const fs::file_status status = fs::status(*path, error);
-    if (error) {
-        ShowPathFailureLater(text::DisplayText(*path), ui::OutsidePathFailureReason(error));
+    ++handOverHolds;
+    auto look = [argument] {
+        return Look(ui::PathFromArgument(argument));
+    };
+    auto run = ui::RunOffThread(this, HandPatience, std::move(look),
+                                [this, argument, how](const LookedPath& looked) {
+                                    ShowCheckedPath(argument, looked.path, looked.checked, how);
+                                });
+    if (run.result)
+        ShowCheckedPath(argument, run.result->path, run.result->checked, how);
+}
+
+// Holds a hand-over of its own until it ends (EndHandOver).
+void frmMP3Player::ShowCheckedPath(const std::string& argument, const std::optional<fs::path>& path,
+                                   const CheckedPath& checked, HandedPath how) {
+    if (!path) {
+        ShowPathFailureLater(QString::fromUtf8(argument), NotOfThisMachine());
+        EndHandOver();
+        return;
+    }
+    if (checked.error) {
+        ShowPathFailureLater(text::DisplayText(*path), ui::OutsidePathFailureReason(checked.error));
+        EndHandOver();
         return;
     }
     // Only a file takes the panel's boxes; a folder leaves them as they are.
-    const bool isFile = ui::IsMp3File(*path, status);
-    if (isFile && !MayDiscardTagEdits(*path))
+    const bool isFile = ui::IsMp3File(*path, checked.status);
+    if (isFile && !MayDiscardTagEdits(*path)) {
+        // Those handed while the question was up would discard the same edits: the answer holds.
+        waitingHandOver.reset();
+        EndHandOver();
         return;
-    ShowPath(*path, status,
+    }
+    ShowPath(*path, checked,
              [this, shownPath = *path,
               play = isFile && how == HandedPath::Play](const std::optional<QString>& problem) {
                  if (problem)
                      ShowPathFailureLater(text::DisplayText(shownPath), *problem);
                  else if (play)
-                     playbackPanel->OpenAndPlayCurrentPath();
+                     PlayChosen();
+                 EndHandOver();
              });
 }
 
-std::optional<QString> frmMP3Player::OpenRemoteUri(const QString& uri) {
-    const std::optional<fs::path> path = ui::PathFromUrl(QUrl(uri));
-    if (!path)
-        return tr("No es un archivo de este equipo");
-    std::error_code error;
-    const fs::file_status status = fs::status(*path, error);
-    if (error)
-        return tr("No se puede abrir: %1").arg(ui::OutsidePathFailureReason(error));
-    if (!ui::IsMp3File(*path, status))
-        return tr("No es un archivo MP3");
-    QMetaObject::invokeMethod(
-        this, [this, argument = uri.toStdString()] { ShowHandedPath(argument, HandedPath::Play); },
-        Qt::QueuedConnection);
-    return std::nullopt;
+bool frmMP3Player::HandOverHeld() const {
+    return handOverHolds > 0 || QApplication::activeModalWidget();
+}
+
+void frmMP3Player::EndHandOver() {
+    --handOverHolds;
+    ResumeHandOver();
+}
+
+// On a later turn of the event loop, once nothing holds it: the box that held it has closed.
+void frmMP3Player::ResumeHandOver() {
+    if (!waitingHandOver || resumeScheduled)
+        return;
+    resumeScheduled = true;
+    QTimer::singleShot(HandOverHeld() ? ResumeEvery : std::chrono::milliseconds(0), this, [this] {
+        resumeScheduled = false;
+        if (!waitingHandOver)
+            return;
+        if (HandOverHeld()) {
+            ResumeHandOver();
+            return;
+        }
+        const HandOver next = *std::exchange(waitingHandOver, std::nullopt);
+        ShowHandedPath(next.argument, next.how);
+    });
+}
+
+void frmMP3Player::RefuseHandedPath(const QString& argument) {
+    if (!HandOverHeld() && !waitingHandOver)
+        ShowPathFailureLater(argument, NotOfThisMachine());
+}
+
+void frmMP3Player::OpenRemoteUri(const QString& uri,
+                                 const std::function<void(const std::optional<QString>&)>& answer) {
+    auto look = [uri] {
+        return Look(ui::PathFromUrl(QUrl(uri)));
+    };
+    auto answered = [this, uri, answer](const LookedPath& looked) {
+        if (!looked.path)
+            return answer(tr("No es un archivo de este equipo"));
+        if (looked.checked.error)
+            return answer(
+                tr("No se puede abrir: %1").arg(ui::OutsidePathFailureReason(looked.checked.error)));
+        if (!ui::IsMp3File(*looked.path, looked.checked.status))
+            return answer(tr("No es un archivo MP3"));
+        answer(std::nullopt);
+        if (HandOverHeld()) {
+            waitingHandOver = HandOver{uri.toStdString(), HandedPath::Play};
+            ResumeHandOver();
+            return;
+        }
+        ++handOverHolds;
+        ShowCheckedPath(uri.toStdString(), looked.path, looked.checked, HandedPath::Play);
+    };
+    // Not waited for: the caller's call waits, the window does not.
+    auto run = ui::RunOffThread(this, std::chrono::milliseconds(0), std::move(look), answered);
+    if (run.result)
+        answered(*run.result);
+}
+
+void frmMP3Player::PlayChosen() {
+    if (saving) {
+        playAfterSave = state.CurrentPath;
+        return;
+    }
+    playAfterSave.reset();
+    playbackPanel->OpenAndPlayCurrentPath();
+}
+
+// Only if the file still chosen is the one handed: a click on another one meanwhile wins.
+void frmMP3Player::PlayAfterSave() {
+    if (playAfterSave && *std::exchange(playAfterSave, std::nullopt) == state.CurrentPath)
+        playbackPanel->OpenAndPlayCurrentPath();
 }
 
 bool frmMP3Player::MayDiscardTagEdits(const fs::path& next) {
@@ -118,35 +227,45 @@ void frmMP3Player::Form_DragDrop(const QMimeData& dropped) {
     if (QApplication::activeModalWidget())
         return;
     // A drop onto a disk that stalls is shown once the disk answers.
-    auto checked = ui::RunOffThread(
-        this, DropPatience,
-        [candidates = ui::DropCandidates(dropped)] { return ui::FirstShowable(candidates); },
-        [this](const ui::DroppedItem& item) { ShowDropped(item); });
-    if (checked.result)
-        ShowDropped(*checked.result);
+    auto look = [candidates = ui::DropCandidates(dropped)] {
+        const ui::DroppedItem item = ui::FirstShowable(candidates);
+        LookedPath looked{std::nullopt, {}};
+        if (item.path.empty())
+            return looked;
+        looked.path = item.path;
+        looked.checked.status = item.status;
+        looked.checked.error = item.error;
+        if (!item.error && ui::IsMp3File(item.path, item.status))
+            looked.checked.unreadable = CheckReadable(item.path);
+        return looked;
+    };
+    auto run = ui::RunOffThread(this, DropPatience, std::move(look),
+                                [this](const LookedPath& looked) { ShowDropped(looked); });
+    if (run.result)
+        ShowDropped(*run.result);
 }
 
-void frmMP3Player::ShowDropped(const ui::DroppedItem& item) {
-    if (item.path.empty())
+void frmMP3Player::ShowDropped(const LookedPath& looked) {
+    if (!looked.path)
         return;
-    if (item.error) {
-        ShowPathFailureLater(text::DisplayText(item.path), ui::OutsidePathFailureReason(item.error));
+    if (looked.checked.error) {
+        ShowPathFailureLater(text::DisplayText(*looked.path),
+                             ui::OutsidePathFailureReason(looked.checked.error));
         return;
     }
-    ShowPath(item.path, item.status, [this, shownPath = item.path](const std::optional<QString>& problem) {
-        if (problem)
-            ShowPathFailureLater(text::DisplayText(shownPath), *problem);
-    });
+    ShowPath(*looked.path, looked.checked,
+             [this, shownPath = *looked.path](const std::optional<QString>& problem) {
+                 if (problem)
+                     ShowPathFailureLater(text::DisplayText(shownPath), *problem);
+             });
 }
 
-void frmMP3Player::ShowPath(const fs::path& path, const fs::file_status& status, PathShown shown) {
-    const bool isFolder = fs::is_directory(status);
-    if (!isFolder && !ui::IsMp3File(path, status))
+void frmMP3Player::ShowPath(const fs::path& path, const CheckedPath& checked, PathShown shown) {
+    const bool isFolder = fs::is_directory(checked.status);
+    if (!isFolder && !ui::IsMp3File(path, checked.status))
         return shown(tr("no es un archivo MP3 ni una carpeta"));
-    if (!isFolder) {
-        if (const std::error_code unreadable = CheckReadable(path))
-            return shown(ui::OutsidePathFailureReason(unreadable));
-    }
+    if (!isFolder && checked.unreadable)
+        return shown(ui::OutsidePathFailureReason(checked.unreadable));
     const fs::path folder = isFolder ? path : path.parent_path();
 
     // As the user would walk there: the place, then the folder (Dir1_Change lists its files and
@@ -175,12 +294,14 @@ void frmMP3Player::ShowPath(const fs::path& path, const fs::file_status& status,
 }
 
 // After the handler that found the failure has returned: a drop completes first, and at start-up
-// the box comes over the window once it is shown.
+// the box comes over the window once it is shown. Handed paths wait for it to close.
 void frmMP3Player::ShowPathFailureLater(const QString& shownPath, const QString& reason) {
+    ++handOverHolds;
     QMetaObject::invokeMethod(
         this,
         [this, text = tr("No se puede mostrar «%1»: %2.").arg(text::Isolated(shownPath), reason)] {
             seams.dialogs->ShowCritical(this, tr("Ruta no disponible"), text);
+            EndHandOver();
         },
         Qt::QueuedConnection);
 }

@@ -273,6 +273,7 @@ void frmMP3Player::CmdWriteTag_Saved(const std::filesystem::path& path, const ta
                                      const QString& followUp) {
     saving = false;
     HoldDiskButtons();
+    PlayAfterSave();
     // The panel may show another file by now: only the saved one's boxes are matched to it.
     const bool shown = chosen && chosen->path == path && !reading;
     if (saved.error) {

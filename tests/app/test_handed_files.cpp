@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -92,6 +94,9 @@ private slots:
     void unsavedEditsAsked_data();
     void unsavedEditsAsked();
     void unknownActionRefused();
+    void floodOfRefusedOpensOneBox();
+    void floodOfOpensOverUnsavedEditsOneQuestion_data();
+    void floodOfOpensOverUnsavedEditsOneQuestion();
     void remoteOpenUri_data();
     void remoteOpenUri();
     void remotePlayOpensTheChosenFile();
@@ -101,6 +106,9 @@ private slots:
 
 private:
     QDBusMessage CallApplication(const QString& method, const QVariantList& arguments);
+    // Sends `count` Opens of `uri` without waiting; true once every one has been answered, with
+    // the MPRIS player answering a call meanwhile within two seconds.
+    bool FloodOfOpens(const QString& uri, int count, int& refused);
     QString MprisName();
 
     QTemporaryDir dir;
@@ -255,6 +263,106 @@ void HandedFilesTest::unknownActionRefused() {
     QCOMPARE(running.File(), QString());
 }
 
+bool HandedFilesTest::FloodOfOpens(const QString& uri, int count, int& refused) {
+    int answered = 0;
+    refused = 0;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (int i = 0; i < count; ++i) {
+        QDBusMessage call = QDBusMessage::createMethodCall(AppId, ApplicationObjectPath(AppId),
+                                                           QStringLiteral("org.freedesktop.Application"),
+                                                           QStringLiteral("Open"));
+        call << QStringList{uri} << QVariantMap();
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 60000), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [&](QDBusPendingCallWatcher* finished) {
+            ++answered;
+            refused += finished->isError() ? 1 : 0;
+            finished->deleteLater();
+        });
+    }
+    const QString name = MprisName();
+    QElapsedTimer clock;
+    clock.start();
+    QDBusMessage get = QDBusMessage::createMethodCall(name, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("PlaybackStatus");
+    QDBusPendingCallWatcher status(bus.asyncCall(get, 5000));
+    if (!QTest::qWaitFor([&] { return status.isFinished(); }, 2000) || status.isError())
+        return false;
+    const bool all = QTest::qWaitFor([&] { return answered == count; }, 60000);
+    qInfo("%d Opens answered in %lld ms", count, clock.elapsed());
+    return all;
+}
+
+// A box is up while a caller floods the window: each call is answered, none opens a box of its own.
+void HandedFilesTest::floodOfRefusedOpensOneBox() {
+    Running running;
+    QVERIFY(running.h.exposed);
+    instance.Serve(*running.h.window);
+    int refused = 0;
+    bool flooded = false;
+    running.h.dialogs->whileShown = [&, once = false]() mutable {
+        if (!std::exchange(once, true))
+            flooded = FloodOfOpens(QStringLiteral("http://example.org/tema.mp3"), 10000, refused);
+    };
+    QCOMPARE(CallApplication(QStringLiteral("Open"),
+                             {QStringList{QStringLiteral("file://otro-equipo/a.mp3")}, QVariantMap()})
+                 .type(),
+             QDBusMessage::ErrorMessage);
+    QTRY_VERIFY(!running.h.dialogs->shown.empty());
+    QVERIFY(flooded);
+    QCOMPARE(refused, 10000);
+    QTest::qWait(200);
+    QCOMPARE(running.h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(running.h.dialogs->shown[0].title, QStringLiteral("Ruta no disponible"));
+    QVERIFY(running.h.dialogs->shown[0].text.contains(QStringLiteral("otro-equipo")));
+    QVERIFY(running.player->calls.empty());
+}
+
+void HandedFilesTest::floodOfOpensOverUnsavedEditsOneQuestion_data() {
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("No: the edits stay") << false;
+    QTest::newRow("Sí: the latest is shown and played") << true;
+}
+
+// The question's own event loop takes the calls that come meanwhile: they wait for its answer, and
+// only the latest of them is shown after a «Sí».
+void HandedFilesTest::floodOfOpensOverUnsavedEditsOneQuestion() {
+    QFETCH(bool, discard);
+    Running running;
+    QVERIFY(running.h.exposed);
+    instance.Serve(*running.h.window);
+    running.h.window->ShowHandedPath(song.native(), frmMP3Player::HandedPath::Show);
+    auto* title = running.h.Find<QLineEdit>("txtTitle");
+    QCOMPARE(title->text(), QStringLiteral("Una cancion"));
+    title->setText(QStringLiteral("Cambiada"));
+    running.h.dialogs->answers = {discard};
+    int refused = -1;
+    bool flooded = false;
+    running.h.dialogs->whileShown = [&, once = false]() mutable {
+        if (!std::exchange(once, true))
+            flooded = FloodOfOpens(Uri(other), 10000, refused);
+    };
+
+    QCOMPARE(CallApplication(QStringLiteral("Open"), {QStringList{Uri(song)}, QVariantMap()}).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(!running.h.dialogs->shown.empty());
+    QVERIFY(flooded);
+    QCOMPARE(refused, 0);
+    QTest::qWait(300);
+    QCOMPARE(running.h.dialogs->shown.size(), std::size_t(1));
+    QCOMPARE(running.h.dialogs->shown[0].title, QStringLiteral("Cambios sin guardar"));
+    if (discard) {
+        QTRY_COMPARE(running.File(), QStringLiteral("otra.mp3"));
+        QCOMPARE(title->text(), QStringLiteral("Otra"));
+        QTRY_VERIFY(running.Played(other));
+    } else {
+        QCOMPARE(running.File(), QStringLiteral("canción.mp3"));
+        QCOMPARE(title->text(), QStringLiteral("Cambiada"));
+        QVERIFY(!running.Opened());
+    }
+}
+
 void HandedFilesTest::remoteOpenUri_data() {
     QTest::addColumn<QString>("uri"); // "~" stands for the music folder, percent-encoded
     QTest::addColumn<bool>("plays");
@@ -357,16 +465,21 @@ void HandedFilesTest::noSessionBusTwoWindows() {
     }
 }
 
-// The running copy is stuck: this thread answers nothing while it waits.
+// The running copy is stuck: this thread answers nothing while it waits. The later start opens its
+// own window, and the request it gave up on is not shown here when this copy comes back.
 void HandedFilesTest::noAnswerOwnWindow() {
     Running running;
     QVERIFY(running.h.exposed);
     instance.Serve(*running.h.window);
+    const fs::path before = running.Folder();
     QProcess second;
     second.setProcessEnvironment(OffscreenEnvironment());
-    second.start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(music.native())});
+    second.start(QStringLiteral(MP3_PROGRAM), {QString::fromStdString(song.native())});
     QVERIFY(second.waitForStarted());
     QVERIFY(!second.waitForFinished(2500));
+    QTest::qWait(500);
+    QCOMPARE(running.Folder(), before);
+    QVERIFY(!running.Opened());
     second.kill();
     second.waitForFinished();
 }

@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,12 +10,16 @@ class SmokeTest : public QObject {
 private slots:
     void startsAndEndsAfterConfirmation();
     void missingPathGivenIsTold();
+    void silentSessionBusHoldsNoWindow();
 
 private:
     // The program as a user's session starts it: in the X server, with a home folder of its own.
-    static void Start(QProcess& program, const QTemporaryDir& home, const QStringList& arguments) {
+    static void Start(QProcess& program, const QTemporaryDir& home, const QStringList& arguments,
+                      const QString& busAddress = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home.path());
+        if (!busAddress.isEmpty())
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -78,6 +84,26 @@ void SmokeTest::missingPathGivenIsTold() {
     program.waitForFinished();
     QVERIFY2(!box.isEmpty(), "no message about the missing path");
     QVERIFY2(!window.isEmpty(), "the main window did not map");
+}
+
+// A bus daemon that hangs: its socket takes the connection (the system does, without the server's
+// accept) and nothing ever answers. The window comes up as it does with no bus.
+void SmokeTest::silentSessionBusHoldsNoWindow() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QLocalServer silent;
+    QVERIFY(silent.listen(home.filePath(QStringLiteral("bus"))));
+    QProcess program;
+    Start(program, home, {}, QStringLiteral("unix:path=") + silent.fullServerName());
+    QVERIFY(program.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    const QString window = WaitForWindow(QStringLiteral("Reproductor MP3"));
+    const qint64 shown = clock.elapsed();
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(!window.isEmpty(), "the main window did not map");
+    QVERIFY2(shown < 2000, qPrintable(QStringLiteral("shown after %1 ms").arg(shown)));
 }
 
 QTEST_GUILESS_MAIN(SmokeTest)

@@ -1,4 +1,6 @@
 #include "stalling_mount.h"
+#include "tests/support/fake_player.h"
+#include "ui/browser/directory_list.h"
 #include "ui_test_support.h"
 
 #include <QElapsedTimer>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +34,8 @@ private slots:
     void cleanup();
     void stalledDiskNeverFreezesTheWindow();
     void quittingWhileTheDiskIsStalled();
+    void handedPathOnAStalledDisk();
+    void handedFileWaitsForTheSave();
 
 private:
     QTemporaryDir home;
@@ -148,6 +153,71 @@ void ChosenFileTest::quittingWhileTheDiskIsStalled() {
         answer.join();
         QVERIFY(test::ReadBytes(song).find("Guardado al salir") != std::string::npos);
     }
+}
+
+namespace {
+
+// The window with a player that records what it is asked.
+struct PlayingHarness {
+    test::FakePlayer* player = nullptr;
+    Harness h{[this](QWidget* frame) {
+        return player = new test::FakePlayer(frame);
+    }};
+    bool Played(const std::string& path) const {
+        return std::find(player->calls.begin(), player->calls.end(), "SetFileName:" + path) !=
+               player->calls.end();
+    }
+};
+
+} // namespace
+
+// A path handed on a stalled disk (the command line, another start, the bus): the window answers
+// meanwhile, and shows and plays the file once the disk does.
+void ChosenFileTest::handedPathOnAStalledDisk() {
+    StallingMount& mount = *stallingMount;
+    PlayingHarness playing;
+    Harness& h = playing.h;
+    QVERIFY(h.exposed);
+    auto* files = h.Find<ui::FileList>("File1");
+    const std::string handed = mount.mountPoint.toStdString() + "/lenta.mp3";
+    mount.Stall(true);
+    GapWatch handing;
+    h.window->ShowHandedPath(handed, frmMP3Player::HandedPath::Play);
+    // Another handed meanwhile waits for it; only the latest of those waiting follows.
+    h.window->ShowHandedPath(home.path().toStdString(), frmMP3Player::HandedPath::Show);
+    QCOMPARE_LT(handing.LongestGapMs(1000), 250);
+    QCOMPARE(files->FileName(), QString());
+    QVERIFY(playing.player->calls.empty());
+    mount.Stall(false);
+    QTRY_VERIFY(playing.Played(handed));
+    QTRY_COMPARE(h.Find<ui::DirectoryList>("Dir1")->NativePath(), fs::path(home.path().toStdString()));
+    QVERIFY(h.dialogs->shown.empty());
+}
+
+// The player never reads a file being written: a file handed to be played waits for the save.
+void ChosenFileTest::handedFileWaitsForTheSave() {
+    StallingMount& mount = *stallingMount;
+    PlayingHarness playing;
+    Harness& h = playing.h;
+    QVERIFY(h.exposed);
+    h.window->ShowHandedPath(mount.mountPoint.toStdString() + "/lenta.mp3", frmMP3Player::HandedPath::Show);
+    QVERIFY(test::WaitForDisk(h.window.get()));
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Después"));
+    mount.Stall(true);
+    QTest::mouseClick(h.Find<QPushButton>("CmdWriteTag"), Qt::LeftButton);
+    QVERIFY(h.window->DiskBusy());
+
+    const std::string other = home.path().toStdString() + "/otra.mp3";
+    test::WriteBytes(other, std::string(500, 'U') + Trailer("Otra"));
+    h.dialogs->answers = {true}; // the edits are being saved already
+    h.window->ShowHandedPath(other, frmMP3Player::HandedPath::Play);
+    QTRY_COMPARE(h.Find<ui::FileList>("File1")->FileName(), QStringLiteral("otra.mp3"));
+    QTest::qWait(200);
+    QVERIFY(h.window->DiskBusy());
+    QVERIFY(playing.player->calls.empty());
+    mount.Stall(false);
+    QVERIFY(test::WaitForDisk(h.window.get()));
+    QTRY_VERIFY(playing.Played(other));
 }
 
 QTEST_MAIN(ChosenFileTest)

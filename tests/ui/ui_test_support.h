@@ -29,9 +29,14 @@ public:
     std::vector<Shown> shown;
     std::deque<bool> answers; // for AskYesNo; "No" when none is left
     int aboutShown = 0;
+    // Runs while a question or message is up, as the user takes their time: a real box runs the
+    // event loop meanwhile.
+    std::function<void()> whileShown;
 
     bool AskYesNo(QWidget*, const QString& title, const QString& text) override {
         shown.push_back({QStringLiteral("question"), title, text});
+        if (whileShown)
+            whileShown();
         if (answers.empty())
             return false;
         const bool answer = answers.front();
@@ -40,6 +45,8 @@ public:
     }
     void ShowCritical(QWidget*, const QString& title, const QString& text) override {
         shown.push_back({QStringLiteral("critical"), title, text});
+        if (whileShown)
+            whileShown();
     }
     void ShowAbout(QWidget*) override { ++aboutShown; }
 };

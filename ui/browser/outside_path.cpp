@@ -94,6 +94,11 @@ bool MayBeFolderOrMp3File(const fs::path& path) {
 
 } // namespace
 
+bool NamesLocalFile(const std::string& argument) {
+    return !IsUriArgument(argument) ? !argument.empty()
+                                    : LocalPathOf(QUrl(QString::fromUtf8(argument))).has_value();
+}
+
 std::optional<fs::path> PathFromUrl(const QUrl& url) {
     const std::optional<fs::path> path = LocalPathOf(url);
     return path ? std::optional<fs::path>(Resolved(*path)) : std::nullopt;

@@ -25,6 +25,10 @@ bool IsUriArgument(const std::string& argument);
 // nullopt for a URI that names no local file (also one whose name holds a NUL byte).
 std::optional<std::filesystem::path> PathFromArgument(const std::string& argument);
 
+// Whether a command-line argument can name a file of this machine, told without asking the disk:
+// false only for a URI that PathFromArgument refuses.
+bool NamesLocalFile(const std::string& argument);
+
 // A URL's local file: a file:// URL without a host or with "localhost"; nullopt for others.
 std::optional<std::filesystem::path> PathFromUrl(const QUrl& url);
 

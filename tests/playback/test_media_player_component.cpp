@@ -1,6 +1,8 @@
 #include "playback/clock_text.h"
 #include "playback/media_player_component.h"
 #include "playback/playback_failure.h"
+#include "playback/stream_length.h"
+#include "tag/file_access.h"
 #include "tests/support/open_descriptors.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/sound_server.h"
@@ -52,6 +54,8 @@ const fs::path VbrNinety = Fixtures / "vbr-90s-no-header.mp3";      // 3,447 fra
 const fs::path VbrThreeMinutes = Fixtures / "vbr-3m-no-header.mp3"; // 6,892 frames: 180.04 s
 // Forty times the 90 s file: 3,601.76 s.
 const fs::path VbrHour = Scratch / "vbr-1h.mp3";
+// Sixty times the burst: an hour of VBR without header, silent but for two seconds a minute.
+const fs::path BurstHour = Scratch / "burst-hour.mp3";
 const fs::path JpegPicture = Fixtures / "picture-jpeg.mp3";
 const fs::path VideoAndSound = Fixtures / "video-and-sound.mp3";
 const fs::path NotAudio = fs::path(MP3_TEST_DATA_DIR) / "not-audio.mp3";
@@ -148,6 +152,10 @@ void MediaPlayerComponentTest::initTestCase() {
     std::ofstream hour(VbrHour, std::ios::binary | std::ios::trunc);
     for (int i = 0; i < 40; ++i) {
         hour << std::ifstream(VbrNinety, std::ios::binary).rdbuf();
+    }
+    std::ofstream burstHour(BurstHour, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 60; ++i) {
+        burstHour << std::ifstream(BurstAtFifty, std::ios::binary).rdbuf();
     }
     std::ofstream day(Day, std::ios::binary | std::ios::trunc);
     for (int part = 0; part < 8; ++part) {
@@ -419,22 +427,35 @@ void MediaPlayerComponentTest::playSoundsAtOnceAfterAWait() {
 
 void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<double>("target");
+    QTest::addColumn<int>("copies");        // of one file joined, the seek going to the last
+    QTest::addColumn<double>("target");     // s, into the last copy
     QTest::addColumn<bool>("silentBefore"); // the sound after the seek tells where it landed
-    QTest::newRow("VBR without header") << QString::fromStdString(BurstAtFifty.string()) << 50.0 << true;
-    QTest::newRow("24 h, near its end") << QString::fromStdString(Day.string()) << 86000.0 << false;
+    const QString burst = QString::fromStdString(BurstAtFifty.string());
+    QTest::newRow("VBR without header") << burst << 1 << 50.0 << true;
+    QTest::newRow("1 h VBR without header, near its end")
+        << QString::fromStdString(BurstHour.string()) << 60 << 50.0 << true;
+    QTest::newRow("24 h, near its end") << QString::fromStdString(Day.string()) << 1 << 86000.0 << false;
 }
 
+// Once the frames are counted, a seek starts from the counted point before it, wherever it is.
 void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked() {
     QFETCH(QString, path);
+    QFETCH(int, copies);
     QFETCH(double, target);
     QFETCH(bool, silentBefore);
+    const tag::FileDescriptor file(::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
+    const auto counted = playback::CountStreamLength(file.Get(), {});
+    QVERIFY(counted);
+    const double length = static_cast<double>(counted->milliseconds) / 1000.0;
+    target += length * (copies - 1) / copies;
+
     test::SoundMonitor monitor;
     QVERIFY2(monitor.Started(), "parec did not start");
     Fixture f;
     f.MediaPlayer1.SetFileName(path.toStdString());
     f.MediaPlayer1.SetAutoStart(true);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.DurationSeconds(), length, Patience);
 
     monitor.Arm();
     QElapsedTimer sinceSeek;
@@ -449,9 +470,11 @@ void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked() {
     if (silentBefore) {
         // The file is silent but from the target on: sound heard early or late landed elsewhere.
         QTRY_VERIFY_WITH_TIMEOUT(monitor.HeardAfter().has_value(), 3000);
-        QVERIFY2(*monitor.HeardAfter() <= 400,
+        QVERIFY2(*monitor.HeardAfter() <= 250,
                  qPrintable(QStringLiteral("sound %1 ms after the seek").arg(*monitor.HeardAfter())));
     }
+    qInfo("%s: plays on %lld ms after the seek, heard after %lld ms", QTest::currentDataTag(), runningAfter,
+          monitor.HeardAfter().value_or(-1));
     QVERIFY(f.failures.isEmpty());
 }
 

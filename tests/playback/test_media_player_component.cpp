@@ -100,6 +100,19 @@ ServerStream PlayingStream() {
     return stream;
 }
 
+// The bytes this process has read so far, from files, sockets and pipes alike.
+std::uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    for (std::string field; io >> field;) {
+        std::uint64_t value = 0;
+        io >> value;
+        if (field == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 class MediaPlayerComponentTest : public QObject {
@@ -134,6 +147,7 @@ private slots:
     void failureBoxOffersOpenAgain();
     void cyclesNeverHoldTheWindow();
     void closeDuringPreroll();
+    void countedOnceAndNotAfterClose();
     void destroyWhilePlaying();
     void eventOfAnEarlierOpenIsIgnored();
 
@@ -241,8 +255,8 @@ void MediaPlayerComponentTest::lengthFoundWhilePlayingIsReported() {
 // The total shown at the open is an estimate; the frames' count corrects it within seconds, even
 // for an hour of variable bit rate, and stands while the file plays and GStreamer guesses on. Files
 // with a frame index, and those of a constant bit rate, show their length from the start. A seek
-// near the end of such a file lands where it was asked, within moments: the decoder makes its way
-// there through an hour of variable bit rate (some 30 MB) rather than trust the parser's guess.
+// near the end of such a file lands where it was asked, within moments: the parser makes its way
+// there from the counted point before it rather than trust its own guess.
 void MediaPlayerComponentTest::lengthIsCountedFromTheFrames_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("total");
@@ -800,6 +814,57 @@ void MediaPlayerComponentTest::closeDuringPreroll() {
     QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
     QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
     QVERIFY(f.failures.isEmpty());
+}
+
+// The frames of a file are counted once: opened again, it shows its exact length at once and its
+// audio is not read again. A count still under way at Close reads nothing after it.
+void MediaPlayerComponentTest::countedOnceAndNotAfterClose() {
+    const double exact = 3601.763;
+    const auto fileBytes = fs::file_size(VbrHour);
+    Fixture f;
+    f.MediaPlayer1.SetAutoStart(false);
+    const std::uint64_t beforeFirst = BytesRead();
+    f.MediaPlayer1.SetFileName(VbrHour);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(f.MediaPlayer1.DurationSeconds() - exact) < 0.001, Patience);
+    QVERIFY2(BytesRead() - beforeFirst >= fileBytes, "the first open counts the frames");
+    f.MediaPlayer1.SetFileName({});
+
+    QList<double> durationsAtOpen;
+    connect(&f.MediaPlayer1, &playback::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
+        if (next == int(playback::OpenState::Open)) {
+            durationsAtOpen << f.MediaPlayer1.DurationSeconds();
+        }
+    });
+    const std::uint64_t beforeSecond = BytesRead();
+    f.MediaPlayer1.SetFileName(VbrHour);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    QTest::qWait(500);
+    const std::uint64_t second = BytesRead() - beforeSecond;
+    QCOMPARE(durationsAtOpen.size(), 1);
+    QVERIFY2(qAbs(durationsAtOpen.first() - exact) < 0.001,
+             qPrintable(QString::number(durationsAtOpen.first())));
+    // What the player reads to start is a few blocks of its own; the count would read all of it.
+    QVERIFY2(second < fileBytes / 8, qPrintable(QStringLiteral("%1 bytes read").arg(second)));
+    f.MediaPlayer1.SetFileName({});
+
+    // A file not counted yet, out of the page cache so that its count takes long enough to be cut.
+    const fs::path uncounted = Scratch / "uncounted.mp3";
+    fs::copy_file(Day, uncounted, fs::copy_options::overwrite_existing);
+    {
+        const tag::FileDescriptor file(::open(uncounted.c_str(), O_RDONLY | O_CLOEXEC));
+        ::fdatasync(file.Get());
+        ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+    f.MediaPlayer1.SetFileName(uncounted);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(playback::OpenState::Open), Patience);
+    f.MediaPlayer1.SetFileName({});
+    QTest::qWait(300); // a block under way at Close may still arrive
+    const std::uint64_t afterClose = BytesRead();
+    QTest::qWait(1000);
+    const std::uint64_t late = BytesRead() - afterClose;
+    QVERIFY2(late < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read after Close").arg(late)));
+    QVERIFY(f.failures.isEmpty());
+    fs::remove(uncounted);
 }
 
 // Destroyed while it plays, the component returns at once; the pipeline goes down on its own and

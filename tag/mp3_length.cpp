@@ -75,6 +75,12 @@ std::size_t RateIndex(int sampleRate) {
 }
 
 // The samples `frames` frames of `header`'s stream play, less the encoder's delay and padding.
+// A frame's duration as a parser adds it up, rounded down: the seek table's times are the ones it stamps.
+std::uint64_t FrameNanoseconds(const MpegFrameHeader& header) {
+    return static_cast<std::uint64_t>(header.samplesPerFrame) * 1'000'000'000 /
+           static_cast<std::uint64_t>(header.sampleRate);
+}
+
 PlayingTime TimeOf(std::uint64_t frames, const MpegFrameHeader& header, const InfoHeader& info) {
     PlayingTime time;
     time.Add(frames * static_cast<std::uint64_t>(header.samplesPerFrame), header.sampleRate);
@@ -191,8 +197,8 @@ std::uint64_t PlayingTime::Milliseconds() const {
     return milliseconds + nanoseconds / 1'000'000;
 }
 
-void SeekTable::Offer(std::uint64_t milliseconds, std::uint64_t offset) {
-    if (!points.empty() && milliseconds < points.back().milliseconds + spacingMs) {
+void SeekTable::Offer(std::uint64_t nanoseconds, std::uint64_t offset) {
+    if (!points.empty() && nanoseconds < points.back().nanoseconds + spacingNs) {
         return;
     }
     if (points.size() == MaxPoints) {
@@ -201,12 +207,18 @@ void SeekTable::Offer(std::uint64_t milliseconds, std::uint64_t offset) {
             points[kept++] = points[at];
         }
         points.resize(kept);
-        spacingMs *= 2;
-        if (milliseconds < points.back().milliseconds + spacingMs) {
+        spacingNs *= 2;
+        if (nanoseconds < points.back().nanoseconds + spacingNs) {
             return;
         }
     }
-    points.push_back({milliseconds, offset});
+    points.push_back({nanoseconds, offset});
+}
+
+void SeekTable::ShiftAfterFirst(std::uint64_t nanoseconds) {
+    for (std::size_t at = 1; at < points.size(); ++at) {
+        points[at].nanoseconds -= std::min(nanoseconds, points[at].nanoseconds);
+    }
 }
 
 std::optional<MpegFrameCount> CountMpegFrames(const ReadBytes& read, std::uint64_t begin, std::uint64_t end,
@@ -214,7 +226,7 @@ std::optional<MpegFrameCount> CountMpegFrames(const ReadBytes& read, std::uint64
     StreamWindow window(read, end, std::move(stop));
     MpegFrameCount count;
     std::optional<MpegFrameHeader> last; // the frame counted last
-    std::uint64_t elapsedNs = 0;         // for the seek table, a frame's rounding at most each
+    std::uint64_t elapsedNs = 0;         // for the seek table, each frame's rounded down as a parser does
     bool inStep = false;                 // the last frame ended where this one starts
     for (std::uint64_t at = begin;;) {
         const auto header = HeaderAt(window.At(at, 4));
@@ -242,10 +254,9 @@ std::optional<MpegFrameCount> CountMpegFrames(const ReadBytes& read, std::uint64
                     count.first = *header;
                     count.firstOffset = at;
                 }
-                count.seekTable.Offer(elapsedNs / 1'000'000, at);
+                count.seekTable.Offer(elapsedNs, at);
                 count.time.Add(static_cast<std::uint64_t>(header->samplesPerFrame), header->sampleRate);
-                elapsedNs += static_cast<std::uint64_t>(header->samplesPerFrame) * 1'000'000'000 /
-                             static_cast<std::uint64_t>(header->sampleRate);
+                elapsedNs += FrameNanoseconds(*header);
                 ++count.frames;
                 last = header;
                 at = next;
@@ -313,6 +324,8 @@ std::optional<Mp3Count> CountMp3Length(const ReadBytes& read, AudioSpan audio, s
         --count->frames;
         count->time.Remove(static_cast<std::uint64_t>(count->first.samplesPerFrame), count->first.sampleRate);
         count->time.Remove(std::uint64_t{info->encoderDelay} + info->encoderPadding, count->first.sampleRate);
+        // A parser passes the header's frame on without a duration: the frames after it start at 0.
+        count->seekTable.ShiftAfterFirst(FrameNanoseconds(count->first));
     }
     if (count->frames == 0) {
         return std::nullopt;

@@ -52,24 +52,29 @@ private:
     std::array<std::uint64_t, Rates> samplesAt{};
 };
 
-// Where in the file a time of the stream starts: a frame's offset and the time before it (in the
-// stream as counted, the encoder's delay not taken off). CountMp3Length gives the offset from the
-// start of the audio, after any ID3v2 tag, as a player that strips the tag sees it. At most MaxPoints points
-// whatever the file's length; they are spread evenly over it.
+// Where in the file a time of the stream starts: a frame's offset and the time before it, as a
+// parser stamps the frame (GStreamer's among them): a Xing/Info header's frame plays no time and the
+// encoder's delay is not taken off, each frame adding its samples' nanoseconds rounded down, so that
+// a seek from a point goes on with the very timestamps a play from the start gives.
+// CountMp3Length gives the offset from the start of the audio, after any ID3v2 tag, as a player that
+// strips the tag sees it. At most MaxPoints points whatever the file's length; they are spread
+// evenly over it.
 struct SeekPoint {
-    std::uint64_t milliseconds = 0;
+    std::uint64_t nanoseconds = 0;
     std::uint64_t offset = 0;
 };
 class SeekTable {
 public:
     static constexpr std::size_t MaxPoints = 1024;
     // Offered at every frame, in order: kept when it is far enough from the last point kept.
-    void Offer(std::uint64_t milliseconds, std::uint64_t offset);
+    void Offer(std::uint64_t nanoseconds, std::uint64_t offset);
     const std::vector<SeekPoint>& Points() const { return points; }
+    // The time of every point but the first (the stream's first frame) less `nanoseconds`.
+    void ShiftAfterFirst(std::uint64_t nanoseconds);
 
 private:
     std::vector<SeekPoint> points;
-    std::uint64_t spacingMs = 1000; // doubled, and every other point dropped, when the table is full
+    std::uint64_t spacingNs = 1'000'000'000; // doubled, and every other point dropped, when the table is full
 };
 
 // The frames of the stream between `begin` and `end`, counted one header after the other: the

@@ -287,7 +287,7 @@ void PipelineWorker::IndexSeekTable() {
             bool added = true;
             for (const tag::SeekPoint& point : seekTable) {
                 added = gst_base_parse_add_index_entry(GST_BASE_PARSE(element), point.offset,
-                                                       point.milliseconds * GST_MSECOND, TRUE, TRUE) &&
+                                                       point.nanoseconds, TRUE, TRUE) &&
                         added;
             }
             seekTableIndexed = added;

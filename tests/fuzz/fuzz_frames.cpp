@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(points.size() <= tag::SeekTable::MaxPoints, "the seek table stays bounded");
         for (std::size_t i = 1; i < points.size(); ++i) {
             fuzz::Require(points[i - 1].offset < points[i].offset &&
-                              points[i - 1].milliseconds < points[i].milliseconds,
+                              points[i - 1].nanoseconds < points[i].nanoseconds,
                           "the seek table is in order");
         }
     }

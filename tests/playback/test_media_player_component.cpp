@@ -1,5 +1,7 @@
 #include "player/clock_text.h"
 #include "player/media_player_component.h"
+#include "player/stream_length.h"
+#include "tag/file_access.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/real_player.h"
 #include "tests/support/sound_server.h"
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,11 +40,26 @@ const fs::path VbrNinety = Fixtures / "vbr-90s-no-header.mp3";      // 3,447 fra
 const fs::path VbrThreeMinutes = Fixtures / "vbr-3m-no-header.mp3"; // 6,892 frames: 180.04 s
 // Forty times the 90 s file: 3,601.76 s.
 const fs::path VbrHour = Scratch / "vbr-1h.mp3";
+// Sixty times the burst: an hour of VBR without header, silent but for two seconds a minute.
+const fs::path BurstHour = Scratch / "burst-hour.mp3";
 // 20,000 bytes of zeros before the 8 kbit/s tone: no frame where the length is looked for.
 const fs::path JunkFirst = Scratch / "junk-first.mp3";
 
 using Fixture = test::RealPlayer;
 using test::Patience;
+
+// The bytes this process has read so far, from files, sockets and pipes alike.
+std::uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    for (std::string field; io >> field;) {
+        std::uint64_t value = 0;
+        io >> value;
+        if (field == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -58,6 +76,7 @@ private slots:
     void seekLandsPromptlyWhereAsked_data();
     void seekLandsPromptlyWhereAsked();
     void panelShowsTheTotalOfTheRealFile();
+    void countedOnceAndNotAfterClose();
 
 private:
     std::unique_ptr<test::SoundServer> sound;
@@ -74,6 +93,10 @@ void MediaPlayerComponentTest::initTestCase() {
     std::ofstream hour(VbrHour, std::ios::binary | std::ios::trunc);
     for (int i = 0; i < 40; ++i) {
         hour << std::ifstream(VbrNinety, std::ios::binary).rdbuf();
+    }
+    std::ofstream burstHour(BurstHour, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 60; ++i) {
+        burstHour << std::ifstream(BurstAtFifty, std::ios::binary).rdbuf();
     }
     std::ofstream day(Day, std::ios::binary | std::ios::trunc);
     for (int part = 0; part < 8; ++part) {
@@ -145,8 +168,8 @@ void MediaPlayerComponentTest::lengthFoundWhilePlayingIsReported() {
 // The total shown at the open is an estimate; the frames' count corrects it within seconds, even
 // for an hour of variable bit rate, and stands while the file plays and GStreamer guesses on. Files
 // with a frame index, and those of a constant bit rate, show their length from the start. A seek
-// near the end of such a file lands where it was asked, within moments: the decoder makes its way
-// there through an hour of variable bit rate (some 30 MB) rather than trust the parser's guess.
+// near the end of such a file lands where it was asked, within moments: the parser makes its way
+// there from the counted point before it rather than trust its own guess.
 void MediaPlayerComponentTest::lengthIsCountedFromTheFrames_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("total");
@@ -195,22 +218,35 @@ void MediaPlayerComponentTest::lengthIsCountedFromTheFrames() {
 
 void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<double>("target");
+    QTest::addColumn<int>("copies");        // of one file joined, the seek going to the last
+    QTest::addColumn<double>("target");     // s, into the last copy
     QTest::addColumn<bool>("silentBefore"); // the sound after the seek tells where it landed
-    QTest::newRow("VBR without header") << QString::fromStdString(BurstAtFifty.string()) << 50.0 << true;
-    QTest::newRow("24 h, near its end") << QString::fromStdString(Day.string()) << 86000.0 << false;
+    const QString burst = QString::fromStdString(BurstAtFifty.string());
+    QTest::newRow("VBR without header") << burst << 1 << 50.0 << true;
+    QTest::newRow("1 h VBR without header, near its end")
+        << QString::fromStdString(BurstHour.string()) << 60 << 50.0 << true;
+    QTest::newRow("24 h, near its end") << QString::fromStdString(Day.string()) << 1 << 86000.0 << false;
 }
 
+// Once the frames are counted, a seek starts from the counted point before it, wherever it is.
 void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked() {
     QFETCH(QString, path);
+    QFETCH(int, copies);
     QFETCH(double, target);
     QFETCH(bool, silentBefore);
+    const tag::FileDescriptor file(::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
+    const auto counted = player::CountStreamLength(file.Get(), {});
+    QVERIFY(counted);
+    const double length = static_cast<double>(counted->milliseconds) / 1000.0;
+    target += length * (copies - 1) / copies;
+
     test::SoundMonitor monitor;
     QVERIFY2(monitor.Started(), "parec did not start");
     Fixture f;
     f.MediaPlayer1.SetFileName(path.toStdString());
     f.MediaPlayer1.SetAutoStart(true);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.5, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.DurationSeconds(), length, Patience);
 
     monitor.Arm();
     QElapsedTimer sinceSeek;
@@ -225,9 +261,11 @@ void MediaPlayerComponentTest::seekLandsPromptlyWhereAsked() {
     if (silentBefore) {
         // The file is silent but from the target on: sound heard early or late landed elsewhere.
         QTRY_VERIFY_WITH_TIMEOUT(monitor.HeardAfter().has_value(), 3000);
-        QVERIFY2(*monitor.HeardAfter() <= 400,
+        QVERIFY2(*monitor.HeardAfter() <= 250,
                  qPrintable(QStringLiteral("sound %1 ms after the seek").arg(*monitor.HeardAfter())));
     }
+    qInfo("%s: plays on %lld ms after the seek, heard after %lld ms", QTest::currentDataTag(), runningAfter,
+          monitor.HeardAfter().value_or(-1));
     QVERIFY(f.failures.isEmpty());
 }
 
@@ -273,5 +311,55 @@ void MediaPlayerComponentTest::panelShowsTheTotalOfTheRealFile() {
     QVERIFY(failures.isEmpty());
 }
 
+// The frames of a file are counted once: opened again, it shows its exact length at once and its
+// audio is not read again. A count still under way at Close reads nothing after it.
+void MediaPlayerComponentTest::countedOnceAndNotAfterClose() {
+    const double exact = 3601.763;
+    const auto fileBytes = fs::file_size(VbrHour);
+    Fixture f;
+    f.MediaPlayer1.SetAutoStart(false);
+    const std::uint64_t beforeFirst = BytesRead();
+    f.MediaPlayer1.SetFileName(VbrHour);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(f.MediaPlayer1.DurationSeconds() - exact) < 0.001, Patience);
+    QVERIFY2(BytesRead() - beforeFirst >= fileBytes, "the first open counts the frames");
+    f.MediaPlayer1.SetFileName({});
+
+    QList<double> durationsAtOpen;
+    connect(&f.MediaPlayer1, &player::PlayerComponent::OpenStateChanged, this, [&](int, int next) {
+        if (next == int(player::OpenState::Open)) {
+            durationsAtOpen << f.MediaPlayer1.DurationSeconds();
+        }
+    });
+    const std::uint64_t beforeSecond = BytesRead();
+    f.MediaPlayer1.SetFileName(VbrHour);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
+    QTest::qWait(500);
+    const std::uint64_t second = BytesRead() - beforeSecond;
+    QCOMPARE(durationsAtOpen.size(), 1);
+    QVERIFY2(qAbs(durationsAtOpen.first() - exact) < 0.001,
+             qPrintable(QString::number(durationsAtOpen.first())));
+    // What the player reads to start is a few blocks of its own; the count would read all of it.
+    QVERIFY2(second < fileBytes / 8, qPrintable(QStringLiteral("%1 bytes read").arg(second)));
+    f.MediaPlayer1.SetFileName({});
+
+    // A file not counted yet, out of the page cache so that its count takes long enough to be cut.
+    const fs::path uncounted = Scratch / "uncounted.mp3";
+    fs::copy_file(Day, uncounted, fs::copy_options::overwrite_existing);
+    {
+        const tag::FileDescriptor file(::open(uncounted.c_str(), O_RDONLY | O_CLOEXEC));
+        ::fdatasync(file.Get());
+        ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+    f.MediaPlayer1.SetFileName(uncounted);
+    QTRY_COMPARE_WITH_TIMEOUT(f.LastState(), int(player::OpenState::Open), Patience);
+    f.MediaPlayer1.SetFileName({});
+    QTest::qWait(300); // a block under way at Close may still arrive
+    const std::uint64_t afterClose = BytesRead();
+    QTest::qWait(1000);
+    const std::uint64_t late = BytesRead() - afterClose;
+    QVERIFY2(late < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read after Close").arg(late)));
+    QVERIFY(f.failures.isEmpty());
+    fs::remove(uncounted);
+}
 QTEST_MAIN(MediaPlayerComponentTest)
 #include "test_media_player_component.moc"

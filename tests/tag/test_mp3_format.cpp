@@ -297,27 +297,32 @@ void Mp3FormatTest::length_data() {
     QTest::addColumn<bool>("fromHeader");
     QTest::addColumn<bool>("constantBitRate");
     QTest::addColumn<qulonglong>("counted"); // ms
+    // The seek table's second point, a second in, stamped as GStreamer's parser stamps its frame:
+    // frames of 26,122,448 ns, the Info header's frame of none.
+    QTest::addColumn<qulonglong>("secondPoint"); // ns
+    constexpr qulonglong Frame = 26'122'448;
 
     // 100 frames of 1,152 samples at 44.1 kHz, less the encoder's 576 + 1,000 samples.
     const Bytes info = InfoFrame(100, 101 * 417, 576, 1000);
     const Bytes cbr = VariableFrames(100, {9});
     QTest::newRow("Info header that fits")
-        << info + cbr << qulonglong(2576) << true << false << qulonglong(2576);
+        << info + cbr << qulonglong(2576) << true << false << qulonglong(2576) << 38 * Frame;
     // Cut short: the header's length is not believed (its mean bit rate over the bytes there is a
     // guess), the frames that are there are counted.
     QTest::newRow("cut to half") << info + VariableFrames(50, {9}) << qulonglong(1300) << false << false
-                                 << qulonglong(1270);
+                                 << qulonglong(1270) << 38 * Frame;
     QTest::newRow("cut to a tenth") << info + VariableFrames(10, {9}) << qulonglong(280) << false << false
-                                    << qulonglong(225);
+                                    << qulonglong(225) << 0ULL;
     QTest::newRow("Info header of a longer file joined")
-        << info + cbr + cbr << qulonglong(5126) << false << false << qulonglong(5188);
+        << info + cbr + cbr << qulonglong(5126) << false << false << qulonglong(5188) << 38 * Frame;
     QTest::newRow("no header, one bit rate")
-        << cbr << qulonglong(2606) << false << true << qulonglong(100 * 1152 * 1000 / 44100);
-    QTest::newRow("no header, bit rates vary") << VariableFrames(100, {9, 1, 14}) << qulonglong(3253) << false
-                                               << false << qulonglong(100 * 1152 * 1000 / 44100);
+        << cbr << qulonglong(2606) << false << true << qulonglong(100 * 1152 * 1000 / 44100) << 39 * Frame;
+    QTest::newRow("no header, bit rates vary")
+        << VariableFrames(100, {9, 1, 14}) << qulonglong(3253) << false << false
+        << qulonglong(100 * 1152 * 1000 / 44100) << 39 * Frame;
     // 100 frames at 44.1 kHz then 100 at 22.05 kHz: each at its own rate, 2,612.2 ms twice.
     QTest::newRow("44.1 kHz, then 22.05 kHz")
-        << cbr + Mpeg2Frames(100) << qulonglong(4237) << false << false << qulonglong(5224);
+        << cbr + Mpeg2Frames(100) << qulonglong(4237) << false << false << qulonglong(5224) << 39 * Frame;
 }
 
 void Mp3FormatTest::length() {
@@ -333,6 +338,15 @@ void Mp3FormatTest::length() {
     const auto count = tag::CountMp3Length(ReaderOf(file), audio);
     QVERIFY(count);
     QTEST(qulonglong(count->milliseconds), "counted");
+    QFETCH(qulonglong, secondPoint);
+    if (secondPoint == 0) {
+        QCOMPARE(count->seekTable.size(), std::size_t(1)); // a quarter of a second: its first frame only
+    } else {
+        QVERIFY(count->seekTable.size() >= 2);
+        QCOMPARE(qulonglong(count->seekTable[1].nanoseconds), secondPoint);
+    }
+    QCOMPARE(count->seekTable[0].nanoseconds, std::uint64_t(0));
+    QCOMPARE(count->seekTable[0].offset, std::uint64_t(0));
 }
 
 // Five hours of frames keep a table of at most its bound, spread over all of it.
@@ -340,13 +354,13 @@ void Mp3FormatTest::seekTableBounded() {
     tag::SeekTable table;
     const std::uint64_t frames = 5ULL * 3600 * 44100 / 1152;
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
-        table.Offer(frame * 1152 * 1000 / 44100, frame * 417);
+        table.Offer(frame * 1152 * 1'000'000'000 / 44100, frame * 417);
     }
     const auto& points = table.Points();
     QVERIFY(points.size() <= tag::SeekTable::MaxPoints);
     QVERIFY(points.size() > tag::SeekTable::MaxPoints / 2);
     QCOMPARE(points.front().offset, std::uint64_t(0));
-    QVERIFY(points.back().milliseconds > 5ULL * 3600 * 1000 - 60'000);
+    QVERIFY(points.back().nanoseconds > (5ULL * 3600 - 60) * 1'000'000'000);
     QVERIFY(std::is_sorted(points.begin(), points.end(),
                            [](const auto& a, const auto& b) { return a.offset < b.offset; }));
 }

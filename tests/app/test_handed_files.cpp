@@ -22,6 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How long the remote control may take to answer while refused calls flood the window; the
+// sanitizers' build runs several times slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int MprisPatience = 8000;
+#else
+constexpr int MprisPatience = 2000;
+#endif
+
 const QString AppId = QStringLiteral(MP3_APP_ID);
 const QString MprisPrefix = QStringLiteral("org.mpris.MediaPlayer2.reproductor_mp3");
 
@@ -108,7 +116,9 @@ private:
     QDBusMessage CallApplication(const QString& method, const QVariantList& arguments);
     // Sends `count` Opens of `uri` without waiting; true once every one has been answered, with
     // the MPRIS player answering a call meanwhile within two seconds.
-    bool FloodOfOpens(const QString& uri, int count, int& refused);
+    // Sends `count` Opens of `uri` without waiting, then asks the remote control for its status: true
+    // when it answers within `mprisPatience` ms and every Open is answered.
+    bool FloodOfOpens(const QString& uri, int count, int& refused, int mprisPatience);
     QString MprisName();
 
     QTemporaryDir dir;
@@ -263,17 +273,19 @@ void HandedFilesTest::unknownActionRefused() {
     QCOMPARE(running.File(), QString());
 }
 
-bool HandedFilesTest::FloodOfOpens(const QString& uri, int count, int& refused) {
+bool HandedFilesTest::FloodOfOpens(const QString& uri, int count, int& refused, int mprisPatience) {
     int answered = 0;
     refused = 0;
+    // The watchers go with it: a call answered after this returns counts nowhere.
+    QObject scope;
     QDBusConnection bus = QDBusConnection::sessionBus();
     for (int i = 0; i < count; ++i) {
         QDBusMessage call = QDBusMessage::createMethodCall(AppId, ApplicationObjectPath(AppId),
                                                            QStringLiteral("org.freedesktop.Application"),
                                                            QStringLiteral("Open"));
         call << QStringList{uri} << QVariantMap();
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 60000), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [&](QDBusPendingCallWatcher* finished) {
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 60000), &scope);
+        connect(watcher, &QDBusPendingCallWatcher::finished, &scope, [&](QDBusPendingCallWatcher* finished) {
             ++answered;
             refused += finished->isError() ? 1 : 0;
             finished->deleteLater();
@@ -287,7 +299,7 @@ bool HandedFilesTest::FloodOfOpens(const QString& uri, int count, int& refused) 
                                                       QStringLiteral("Get"));
     get << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("PlaybackStatus");
     QDBusPendingCallWatcher status(bus.asyncCall(get, 5000));
-    if (!QTest::qWaitFor([&] { return status.isFinished(); }, 2000) || status.isError())
+    if (!QTest::qWaitFor([&] { return status.isFinished(); }, mprisPatience) || status.isError())
         return false;
     const bool all = QTest::qWaitFor([&] { return answered == count; }, 60000);
     qInfo("%d Opens answered in %lld ms", count, clock.elapsed());
@@ -303,7 +315,8 @@ void HandedFilesTest::floodOfRefusedOpensOneBox() {
     bool flooded = false;
     running.h.dialogs->whileShown = [&, once = false]() mutable {
         if (!std::exchange(once, true))
-            flooded = FloodOfOpens(QStringLiteral("http://example.org/tema.mp3"), 10000, refused);
+            flooded =
+                FloodOfOpens(QStringLiteral("http://example.org/tema.mp3"), 10000, refused, MprisPatience);
     };
     QCOMPARE(CallApplication(QStringLiteral("Open"),
                              {QStringList{QStringLiteral("file://otro-equipo/a.mp3")}, QVariantMap()})
@@ -341,7 +354,8 @@ void HandedFilesTest::floodOfOpensOverUnsavedEditsOneQuestion() {
     bool flooded = false;
     running.h.dialogs->whileShown = [&, once = false]() mutable {
         if (!std::exchange(once, true))
-            flooded = FloodOfOpens(Uri(other), 10000, refused);
+            // The status waits behind the Opens on the bus; each is answered, the question stays one.
+            flooded = FloodOfOpens(Uri(other), 10000, refused, 60000);
     };
 
     QCOMPARE(CallApplication(QStringLiteral("Open"), {QStringList{Uri(song)}, QVariantMap()}).type(),

@@ -78,6 +78,8 @@ private:
     void TakeRequests();
     void Run();
     bool Build();
+    void ApplyVolume() const;
+    void ApplyMute() const;
     void TearDown();
     void IndexSeekTable();
 

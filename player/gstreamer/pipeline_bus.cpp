@@ -92,11 +92,12 @@ void PipelineWorker::Pipeline_Prerolled() {
         IndexSeekTable();
         streamMadeAt = std::chrono::steady_clock::now();
         TellWindow([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Opened(forOpen); });
-        // Played from here, without waiting for the window to hear of the open and ask for it.
+        // Played from here, without waiting for the window to hear of the open and ask for it,
+        // unless a later Play or Pause is on its way; a file that opens paused is paused already.
         {
             const std::lock_guard lock(requestsMutex);
-            if (!requests.play && requests.lastPlay) {
-                pendingPlay = true;
+            if (requests.play || pendingPlay == false) {
+                pendingPlay.reset();
             }
         }
     }
@@ -143,12 +144,17 @@ void PipelineWorker::Pipeline_DurationChanged() {
 
 // At the end the file waits at its start for Play again.
 void PipelineWorker::Pipeline_EndOfStream() {
+    bool asked = pendingPlay.has_value();
     {
         const std::lock_guard lock(requestsMutex);
-        requests.lastPlay = false; // a toggle asked from now on plays
+        asked = asked || requests.play.has_value();
     }
     DoPause();
     DoSeek(0);
+    // A play or pause asked meanwhile is still the state the window last asked for.
+    if (!asked) {
+        TellWindow([](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Ended(forOpen); });
+    }
 }
 
 } // namespace player

@@ -37,7 +37,9 @@ PipelineWorker::PipelineWorker(Settings settings)
     clock.duration = estimatedDuration;
     // Whether the file plays once it has prerolled: asked with the open, and changed by any Play or
     // Pause asked before then.
-    requests.lastPlay = settings.play;
+    if (settings.play) {
+        pendingPlay = true;
+    }
 }
 
 PipelineWorker::~PipelineWorker() {
@@ -85,10 +87,6 @@ void PipelineWorker::Pause() {
     Ask([](Requests& asked) { asked.play = false; });
 }
 
-void PipelineWorker::PlayPause() {
-    Ask([](Requests& asked) { asked.play = !asked.play.value_or(asked.lastPlay); });
-}
-
 void PipelineWorker::Stop() {
     Ask([](Requests& asked) {
         asked.play = false;
@@ -113,7 +111,6 @@ void PipelineWorker::TakeRequests() {
     {
         const std::lock_guard lock(requestsMutex);
         taken = std::exchange(requests, Requests{});
-        requests.lastPlay = taken.play.value_or(taken.lastPlay);
         requestsPosted = false;
     }
     if (taken.volume) {
@@ -124,15 +121,15 @@ void PipelineWorker::TakeRequests() {
         muted = *taken.muted;
         ApplyMute();
     }
+    if (taken.play) {
+        pendingPlay = taken.play;
+    }
     if (!prerolled || failed) {
         return; // nothing is open to play or seek in yet
     }
     if (taken.seek) {
         pendingSeek = std::max<qint64>(*taken.seek, 0);
         restoringPosition = false;
-    }
-    if (taken.play) {
-        pendingPlay = taken.play;
     }
     ApplyPending();
 }

@@ -41,8 +41,6 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     if (auto* play = controls->findChild<QToolButton*>(QStringLiteral("PlayPause"))) {
         play->installEventFilter(this);
     }
-    // What the remote control is told of the volume bar.
-    connect(controls, &PlayerControls::VolumeChanged, this, &PlayerComponent::VolumeChanged);
 }
 
 MediaPlayerComponent::~MediaPlayerComponent() = default;
@@ -52,7 +50,7 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
     frameCounter.Cancel();
     pendingCount.reset();
     countedDuration = 0;
-    ++openRequest; // nor does a file still being opened
+    ++checkTicket; // nor does a file still being checked
     if (path.empty()) {
         if (backEnd) {
             backEnd->Close();
@@ -89,8 +87,8 @@ void MediaPlayerComponent::SetFileName(const std::filesystem::path& path) {
                 checked->factory = LoadBackEndModule(locations);
         }
         return checked;
-    }).then(this, [this, request = openRequest](const std::shared_ptr<CheckedFile>& checked) {
-        if (request == openRequest) {
+    }).then(this, [this, ticket = checkTicket](const std::shared_ptr<CheckedFile>& checked) {
+        if (ticket == checkTicket) {
             OpenChecked(std::move(*checked));
         }
     });
@@ -122,6 +120,7 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
     const qint64 shown = checked.counted ? static_cast<qint64>(checked.counted->milliseconds)
                                          : static_cast<qint64>(estimate ? estimate->milliseconds : 0);
     // The auto-start flag is read here: the window sets it with the path, before this comes back.
+    playAsked = autoStart;
     openTicket = backEnd->Open(std::move(source), shown, volume, muted, autoStart);
     if (checked.counted) {
         TakeLength(shown, std::move(checked.counted->seekTable));
@@ -135,11 +134,7 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
 // starts, or waits, as the flag says now.
 void MediaPlayerComponent::SetAutoStart(bool start) {
     if (std::exchange(autoStart, start) != start && openState == OpenState::Opening && openTicket != 0) {
-        if (start) {
-            backEnd->Play();
-        } else {
-            backEnd->Pause();
-        }
+        AskPlaying(start);
     }
 }
 
@@ -178,13 +173,13 @@ PlayState MediaPlayerComponent::PlayingState() const {
 void MediaPlayerComponent::Play() {
     if (openState == OpenState::Open) {
         stopped = false;
-        backEnd->Play();
+        AskPlaying(true);
     }
 }
 
 void MediaPlayerComponent::Pause() {
     if (openState == OpenState::Open) {
-        backEnd->Pause();
+        AskPlaying(false);
     }
 }
 
@@ -216,9 +211,18 @@ int MediaPlayerComponent::Volume() const {
     return volume;
 }
 
-// The volume bar shows it, and tells the change back as if the user had moved it.
+// The volume bar's moves come here too; the bar shows the volume, and the remote control is told.
 void MediaPlayerComponent::SetVolume(int percent) {
-    controls->SetVolume(std::clamp(percent, 0, 100));
+    percent = std::clamp(percent, 0, 100);
+    if (percent == volume) {
+        return;
+    }
+    volume = percent;
+    if (backEnd) {
+        backEnd->SetVolume(volume);
+    }
+    controls->ShowVolume(volume);
+    emit VolumeChanged(volume);
 }
 
 std::filesystem::path MediaPlayerComponent::OpenFileName() const {
@@ -234,8 +238,8 @@ std::optional<modules::Id3v2Fields> MediaPlayerComponent::OpenFileId3v2() const 
 }
 
 void MediaPlayerComponent::ShowPlayingState() {
-    if (const PlayState state = PlayingState(); state != shownState) {
-        shownState = state;
+    if (const PlayState state = PlayingState(); state != toldState) {
+        toldState = state;
         emit PlayingStateChanged();
     }
 }
@@ -317,15 +321,27 @@ void MediaPlayerComponent::Fail(FailureReason reason) {
 // are set before the first file too, and handed to the back end when it is made.
 // A stop is over once play is asked for, not when the back end tells it plays: a Stop pressed
 // before that word arrives must not be undone by it.
+// A toggle is the opposite of the state last asked for, not of the one last reported: the back end
+// tells its state only once it has changed, and toggles sent meanwhile must each count.
 void MediaPlayerComponent::Controls_PlayPauseRequested() {
     stopped = false;
-    backEnd->PlayPause();
+    AskPlaying(!playAsked);
+}
+
+void MediaPlayerComponent::AskPlaying(bool play) {
+    playAsked = play;
+    if (play) {
+        backEnd->Play();
+    } else {
+        backEnd->Pause();
+    }
 }
 
 // The controls' requests and the remote control's alike come here, so the remote control is told
 // of a stop once, here; of a seek, when the back end reports the jump.
 void MediaPlayerComponent::Controls_StopRequested() {
     backEnd->Stop();
+    playAsked = false;
     stopped = true;
     ShowPlayingState();
 }
@@ -335,10 +351,7 @@ void MediaPlayerComponent::Controls_SeekRequested(qint64 milliseconds) {
 }
 
 void MediaPlayerComponent::Controls_VolumeChanged(int percent) {
-    volume = percent;
-    if (backEnd) {
-        backEnd->SetVolume(percent);
-    }
+    SetVolume(percent);
 }
 
 void MediaPlayerComponent::Controls_MutedChanged(bool mute) {
@@ -406,6 +419,13 @@ void MediaPlayerComponent::BackEnd_PlayingChanged(OpenTicket ticket, bool nowPla
         controls->SetPlaying(playing);
         controls->SetPosition(backEnd->Position());
         ShowPlayingState();
+    }
+}
+
+// The file waits paused at its start: a toggle from now on plays it.
+void MediaPlayerComponent::BackEnd_Ended(OpenTicket ticket) {
+    if (ticket == openTicket && openState == OpenState::Open) {
+        playAsked = false;
     }
 }
 

@@ -74,6 +74,7 @@ private:
     };
     void OpenChecked(CheckedFile checked);
     void ShowPlayingState();
+    void AskPlaying(bool play);
 
     qint64 DurationMs() const;
     void WarmUp();
@@ -93,6 +94,7 @@ private:
     void BackEnd_DurationChanged(OpenTicket ticket, qint64 milliseconds) override;
     void BackEnd_PositionChanged(OpenTicket ticket, qint64 milliseconds) override;
     void BackEnd_PlayingChanged(OpenTicket ticket, bool nowPlaying) override;
+    void BackEnd_Ended(OpenTicket ticket) override;
 
     FailureReporter reportFailure;
     QStringList backEndLocations;
@@ -104,18 +106,31 @@ private:
     FrameCounter frameCounter{this, countedLengths};
     std::optional<PendingCount> pendingCount;
     qint64 countedDuration = 0;     // ms, of the open file once its length is known (not GStreamer's guess)
-    OpenTicket openTicket = 0;      // of the file given last; events of others are dropped
-    std::uint64_t openRequest = 0;  // the file given last, while it is opened off the window's thread
     std::filesystem::path openPath; // what the user gave, for the failure box
     std::optional<tag::TagRecord> openTag; // read from the descriptor the back end plays
     std::optional<modules::Id3v2Fields> openId3v2;
+
+    // The tickets, one for each race that needs one:
+    // - checkTicket: the file given last, while it is checked off the window's thread; the check
+    //   of a file given up since is dropped when it comes back.
+    // - openTicket: the back end's open of the file given last; reports of an earlier open, or of
+    //   this one once it failed, are dropped. The back end numbers its opens and its worker tags
+    //   each report with its own.
+    // - the worker's clock generation: a position read on GStreamer's streaming thread that a
+    //   seek, a pause or a stop made meanwhile has overtaken is dropped.
+    std::uint64_t checkTicket = 0;
+    OpenTicket openTicket = 0;
+
+    // The player's state, held here alone: the controls, the panel and the remote control show it
+    // from the signals. The position is the back end's clock, read when it is shown.
     OpenState openState = OpenState::Closed;
+    bool playing = false;   // as the back end last reported it
+    bool playAsked = false; // the state last asked of the back end: a toggle resolves against it
+    bool stopped = false;   // a stop was asked since play was last asked
     bool autoStart = true;
-    int volume = StartVolume; // percent, as the volume bar shows it
+    int volume = StartVolume; // percent, perceptual, as the volume bar shows it
     bool muted = false;
-    bool playing = false;                      // as the back end last told it
-    bool stopped = false;                      // a stop was asked since the file last played
-    PlayState shownState = PlayState::Stopped; // as last told by PlayingStateChanged
+    PlayState toldState = PlayState::Stopped; // as PlayingStateChanged last told it: only changes are told
 };
 
 } // namespace player

@@ -26,14 +26,19 @@ public:
     virtual void BackEnd_PositionChanged(OpenTicket ticket,
                                          qint64 milliseconds) = 0; // a jump: seek, stop, end
     virtual void BackEnd_PlayingChanged(OpenTicket ticket, bool playing) = 0;
+    // The file played to its end and waits paused at its start, with no play or pause asked of it
+    // meanwhile: the state last asked for is no longer what it does.
+    virtual void BackEnd_Ended(OpenTicket ticket) = 0;
 
 protected:
     ~PlayerBackEndEvents() = default;
 };
 
 // The media back end: it plays one file at a time and decides when a file given to it is open.
-// It keeps no state of the player's own (auto-start, volume, what plays): the component
-// does, and a file that failed stays open in it until the component closes it.
+// It keeps no state of the player's own (auto-start, volume, what was last asked): the component
+// does, resolves a toggle against it and asks for a state, and a file that failed stays open in
+// the back end until the component closes it. What the back end keeps is its pipeline's: the
+// latest request of each kind, not yet applied, and the pipeline's own volume.
 // No call waits on the media framework: each is handed to the back end's own thread.
 class PlayerBackEnd {
 public:
@@ -50,7 +55,6 @@ public:
                             bool play) = 0;
     virtual void Close() = 0; // reports nothing more for what was open
 
-    virtual void PlayPause() = 0; // the opposite of what was last asked
     virtual void Play() = 0;
     virtual void Pause() = 0;
     virtual void Stop() = 0;
@@ -77,5 +81,5 @@ public:
 
 } // namespace player
 
-#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/6"
+#define PlaybackPlayerBackEndFactory_iid "io.github.dorsk.ReproductorMP3.PlayerBackEndFactory/7"
 Q_DECLARE_INTERFACE(player::PlayerBackEndFactory, PlaybackPlayerBackEndFactory_iid)

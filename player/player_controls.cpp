@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -164,7 +165,7 @@ PlayerControls::PlayerControls(QWidget* parent) : QWidget(parent), icons(palette
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
     space->setContext(Qt::WidgetWithChildrenShortcut);
     connect(space, &QShortcut::activated, this, [this] {
-        if (open) {
+        if (playPause->isEnabledTo(this)) {
             emit PlayPauseRequested();
         }
     });
@@ -221,7 +222,6 @@ void PlayerControls::focusOutEvent(QFocusEvent* event) {
 }
 
 void PlayerControls::SetOpen(bool isOpen) {
-    open = isOpen;
     for (QWidget* control : std::initializer_list<QWidget*>{playPause, stop, seek, volume, mute}) {
         control->setEnabled(isOpen);
     }
@@ -274,7 +274,8 @@ int PlayerControls::Volume() const {
     return volume->value();
 }
 
-void PlayerControls::SetVolume(int percent) {
+void PlayerControls::ShowVolume(int percent) {
+    const QSignalBlocker quiet(volume);
     volume->setValue(percent);
 }
 

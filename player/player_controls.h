@@ -22,8 +22,8 @@ public:
     void SetDuration(qint64 milliseconds);
     void SetPosition(qint64 milliseconds);
 
-    int Volume() const;          // percent
-    void SetVolume(int percent); // as if the user had moved the volume bar
+    int Volume() const;           // percent
+    void ShowVolume(int percent); // the player's; VolumeChanged tells only the user's moves
     bool Muted() const;
 
 signals:
@@ -58,8 +58,7 @@ private:
     QSlider* volume;
     QToolButton* mute;
     PlayerIcons icons;
-    bool open = false;
-    bool playing = false;
+    bool playing = false; // what the play button shows, as last given: drawn again in another theme
 };
 
 } // namespace player

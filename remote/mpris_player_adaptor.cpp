@@ -34,7 +34,7 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(PlayerComponent& component, const WindowR
     connect(&player, &PlayerComponent::Seeked, this,
             [this](double seconds) { emit Seeked(std::llround(seconds * MicrosecondsPerSecond)); });
     ReadTrack();
-    shown = Current();
+    toldBus = Current();
 }
 
 QString MprisPlayerAdaptor::playbackStatus() const {
@@ -159,7 +159,7 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong P
     }
 }
 
-MprisPlayerAdaptor::Shown MprisPlayerAdaptor::Current() const {
+MprisPlayerAdaptor::Told MprisPlayerAdaptor::Current() const {
     return {playbackStatus(), metadata(), volume(), fileOpen(), canPlay()};
 }
 
@@ -197,26 +197,26 @@ void MprisPlayerAdaptor::ReadTrack() {
 }
 
 void MprisPlayerAdaptor::TellChanges() {
-    const Shown now = Current();
+    const Told now = Current();
     QVariantMap changed;
-    if (now.status != shown.status) {
+    if (now.status != toldBus.status) {
         changed.insert(QStringLiteral("PlaybackStatus"), now.status);
     }
-    if (now.metadata != shown.metadata) {
+    if (now.metadata != toldBus.metadata) {
         changed.insert(QStringLiteral("Metadata"), now.metadata);
     }
-    if (now.volume != shown.volume) {
+    if (now.volume != toldBus.volume) {
         changed.insert(QStringLiteral("Volume"), now.volume);
     }
-    if (now.open != shown.open) {
+    if (now.open != toldBus.open) {
         for (const char* name : {"CanPause", "CanSeek"}) {
             changed.insert(QLatin1String(name), now.open);
         }
     }
-    if (now.canPlay != shown.canPlay) {
+    if (now.canPlay != toldBus.canPlay) {
         changed.insert(QStringLiteral("CanPlay"), now.canPlay);
     }
-    shown = now;
+    toldBus = now;
     if (changed.isEmpty()) {
         return;
     }

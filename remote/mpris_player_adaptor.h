@@ -75,15 +75,16 @@ signals:
     void Seeked(qlonglong Position); // microseconds, as the D-Bus interface names its arguments
 
 private:
-    // What PropertiesChanged reports, as last sent.
-    struct Shown {
+    // What PropertiesChanged last told the bus, so that only changes are sent; the state itself is
+    // the component's.
+    struct Told {
         QString status;
         QVariantMap metadata;
         double volume = 0.0;
         bool open = false;
         bool canPlay = false;
     };
-    Shown Current() const;
+    Told Current() const;
     void Player_OpenStateChanged();
     void ReadTrack();
 
@@ -93,7 +94,7 @@ private:
     // The open file's track: its number in this run and what its ID3v1 tag names.
     quint64 trackNumber = 0;
     QString title, artist, album, url;
-    Shown shown;
+    Told toldBus;
 };
 
 } // namespace remote

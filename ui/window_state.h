@@ -13,7 +13,7 @@ struct WindowState {
     std::int16_t Minutes = 0;
     std::int16_t Seconds = 0;
     std::filesystem::path CurrentPath; // native bytes: names that are not valid UTF-8 survive
-    bool PlayerOpen = false;
+    bool PlayerOpen = false; // the player's open state (Opening counts), as its OpenStateChanged told it
 };
 
 } // namespace ui

@@ -69,12 +69,6 @@ void GstBackEnd::Retire() {
     worker.reset();
 }
 
-void GstBackEnd::PlayPause() {
-    if (worker) {
-        worker->PlayPause();
-    }
-}
-
 void GstBackEnd::Play() {
     if (worker) {
         worker->Play();

@@ -25,7 +25,6 @@ public:
     void Prepare() override;
     OpenTicket Open(FileSource source, qint64 estimatedDuration, int volume, bool muted, bool play) override;
     void Close() override;
-    void PlayPause() override;
     void Play() override;
     void Pause() override;
     void Stop() override;

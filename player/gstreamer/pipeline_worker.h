@@ -46,7 +46,6 @@ public:
     // volume, one mute), however many come before the worker takes them.
     void Play();
     void Pause();
-    void PlayPause(); // the opposite of the state last asked for
     void Stop();
     void Seek(qint64 milliseconds);
     void SetVolume(int percent);
@@ -66,7 +65,6 @@ private:
 
     // What was asked of the worker since its last round; the latest of each kind wins.
     struct Requests {
-        bool lastPlay = false; // whether playing was the last state asked, for a toggle
         std::optional<bool> play;
         std::optional<qint64> seek;
         std::optional<int> volume;
@@ -78,6 +76,8 @@ private:
     void TakeRequests();
     void Run();
     bool Build();
+    void ApplyVolume() const;
+    void ApplyMute() const;
     void TearDown();
     void IndexSeekTable();
 
@@ -140,7 +140,8 @@ private:
     bool seekTableIndexed = false; // the parser knows where the table's times lie
     std::chrono::steady_clock::time_point streamMadeAt{};
     std::optional<qint64> pendingSeek;
-    std::optional<bool> pendingPlay;                     // asked for, waiting for the pipeline to settle
+    // Asked for, waiting for the pipeline to settle; before the first preroll, the state it opens in.
+    std::optional<bool> pendingPlay;
     std::chrono::steady_clock::time_point lastStateAt{}; // when a play or pause last went out
     bool retryArmed = false;
 

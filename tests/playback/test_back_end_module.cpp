@@ -28,6 +28,7 @@ struct Recorder final : player::PlayerBackEndEvents {
     void BackEnd_DurationChanged(player::OpenTicket, qint64) override {}
     void BackEnd_PositionChanged(player::OpenTicket, qint64) override {}
     void BackEnd_PlayingChanged(player::OpenTicket, bool) override {}
+    void BackEnd_Ended(player::OpenTicket) override {}
 };
 
 } // namespace

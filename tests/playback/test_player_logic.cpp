@@ -44,6 +44,7 @@ private slots:
     void autoStartIsReadWhenTheFileIsOpen();
     void playPauseAndSpaceAsk();
     void playIsNotAToggle();
+    void togglesCountBeforeTheBackEndTells();
     void stopWaitsAtTheStart();
     void stopIsNotUndoneByALatePlaying();
     void seekBarClickSeeks();
@@ -165,19 +166,25 @@ void PlayerLogicTest::autoStartIsReadWhenTheFileIsOpen() {
     set(QStringLiteral("after"));
     Settle();
     set(QStringLiteral("opening"));
+    const qsizetype asked =
+        f.BackEnd().Calls(QStringLiteral("Play")).size() + f.BackEnd().Calls(QStringLiteral("Pause")).size();
     f.Events().BackEnd_Opened(f.Ticket());
     QCOMPARE(test::WillPlay(f.BackEnd().calls), plays);
-    QVERIFY(f.BackEnd().Calls(QStringLiteral("PlayPause")).isEmpty());
+    // The open's report asks for nothing: the back end plays, or waits, as it was told with the file.
+    QCOMPARE(f.BackEnd().Calls(QStringLiteral("Play")).size() +
+                 f.BackEnd().Calls(QStringLiteral("Pause")).size(),
+             asked);
     // Until the back end says it plays, it is paused.
     QCOMPARE(f.MediaPlayer1.PlayingState(), PlayState::Paused);
 }
 
-// The button and Space ask the back end to toggle; what is shown is what the back end then says.
+// The button and Space toggle: each asks the back end for the opposite of the state last asked
+// for; what is shown is what the back end then says.
 void PlayerLogicTest::playPauseAndSpaceAsk() {
     Fixture f;
     f.Open(ThreeSeconds);
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-    QCOMPARE(f.BackEnd().Calls(QStringLiteral("PlayPause")).size(), 1);
+    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("Play"));
     QCOMPARE(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"));
     const auto shownBefore = f.playStates.size();
     f.BackEnd().position = 1200;
@@ -191,7 +198,7 @@ void PlayerLogicTest::playPauseAndSpaceAsk() {
     f.MediaPlayer1.activateWindow();
     f.Find<QSlider>("Volume")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(f.BackEnd().Calls(QStringLiteral("PlayPause")).size(), 2);
+    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("Pause"));
     f.BackEnd().position = 1700;
     f.Playing(false);
     QCOMPARE(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"));
@@ -213,7 +220,36 @@ void PlayerLogicTest::playIsNotAToggle() {
     f.MediaPlayer1.PlayPause();
     QCOMPARE(f.BackEnd().calls.mid(f.BackEnd().calls.size() - 4),
              (QStringList{QStringLiteral("Play"), QStringLiteral("Play"), QStringLiteral("Pause"),
-                          QStringLiteral("PlayPause")}));
+                          QStringLiteral("Play")}));
+}
+
+// Toggles sent faster than the back end tells its state each count (an odd number plays), and a
+// file played to its end plays at the next toggle; an end reported for an earlier open changes
+// nothing.
+void PlayerLogicTest::togglesCountBeforeTheBackEndTells() {
+    Fixture f;
+    f.Open(ThreeSeconds);
+    for (int i = 0; i < 5; ++i) {
+        QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    }
+    QCOMPARE(f.BackEnd().calls.mid(f.BackEnd().calls.size() - 5),
+             (QStringList{QStringLiteral("Play"), QStringLiteral("Pause"), QStringLiteral("Play"),
+                          QStringLiteral("Pause"), QStringLiteral("Play")}));
+    QCOMPARE(f.PlayPause()->toolTip(), QStringLiteral("Reproducir")); // until the back end says it plays
+    f.Playing(true);
+
+    f.Events().BackEnd_Ended(f.Ticket() - 1);
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("Pause"));
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("Play"));
+
+    f.Playing(false);
+    f.Events().BackEnd_PositionChanged(f.Ticket(), 0);
+    f.Events().BackEnd_Ended(f.Ticket());
+    QCOMPARE(f.MediaPlayer1.PlayingState(), PlayState::Paused);
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("Play"));
 }
 
 // Stop is shown at once, before the back end has told it; the back end's return to the start
@@ -242,7 +278,7 @@ void PlayerLogicTest::stopWaitsAtTheStart() {
     QCOMPARE(f.LastState(), int(OpenState::Open));
 
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("PlayPause"));
+    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("Play"));
     QCOMPARE(f.MediaPlayer1.PlayingState(), PlayState::Paused);
     f.Playing(true);
     QCOMPARE(f.MediaPlayer1.PlayingState(), PlayState::Playing);

@@ -336,7 +336,7 @@ void PlayerOpeningTest::fileRefusedBeforeTheBackEnd() {
     f.Open(ThreeSeconds);
     QCOMPARE(f.LastState(), int(OpenState::Open));
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
-    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("PlayPause"));
+    QCOMPARE(f.BackEnd().calls.last(), QStringLiteral("Play"));
     f.BackEnd().position = 250;
     f.Playing(true);
     QVERIFY(f.MediaPlayer1.PositionSeconds() > 0.2);

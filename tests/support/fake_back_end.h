@@ -49,7 +49,6 @@ public:
         calls << QStringLiteral("Close");
         file.reset();
     }
-    void PlayPause() override { calls << QStringLiteral("PlayPause"); }
     void Play() override { calls << QStringLiteral("Play"); }
     void Pause() override { calls << QStringLiteral("Pause"); }
     void Stop() override { calls << QStringLiteral("Stop"); }

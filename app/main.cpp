@@ -81,10 +81,12 @@ int main(int argc, char* argv[]) {
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtSpanish);
 
-    // A copy already running in this session takes the paths; this one has nothing more to do.
-    // The window is made while the bus is asked for the program's id.
+    // A copy already running in this session takes the paths; this one has nothing more to do, and
+    // makes no window for it. Otherwise the window is made while the bus settles the program's id.
     SessionInstance instance;
     instance.Begin(line);
+    if (instance.RunningCopyFound() && instance.Outcome() == SessionInstance::Start::HandedOver)
+        return EXIT_SUCCESS;
     const std::unique_ptr<frmMP3Player> shown = MakeWindow(instance.BusFound() && !instance.BusAnswered());
     if (instance.Outcome() == SessionInstance::Start::HandedOver)
         return EXIT_SUCCESS;

@@ -92,6 +92,7 @@ struct SessionInstance::Claiming {
     std::condition_variable changed;
     bool looked = false;        // the bus answered, or did not, at the first look
     bool asking = false;        // the running copy is being asked, within the deadline
+    bool requested = false;     // the bus answered the request for the id, or it went nowhere
     std::optional<Start> start; // settled: Claim returns it, and nothing later changes it
     std::atomic<bool> ownsId = false;
 
@@ -117,9 +118,22 @@ struct SessionInstance::Claiming {
     }
     // Whether the running copy may still be asked: Claim has not given up on the bus.
     bool BeginAsking() {
-        const std::lock_guard held(lock);
-        asking = !start;
-        return asking;
+        bool begun = false;
+        {
+            const std::lock_guard held(lock);
+            requested = true;
+            asking = !start;
+            begun = asking;
+        }
+        changed.notify_all();
+        return begun;
+    }
+    void Requested() {
+        {
+            const std::lock_guard held(lock);
+            requested = true;
+        }
+        changed.notify_all();
     }
 };
 
@@ -163,8 +177,10 @@ void SessionInstance::Begin(const CommandLine& line) {
             const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> queued =
                 connection.interface()->registerService(AppId, QDBusConnectionInterface::QueueService,
                                                         QDBusConnectionInterface::DontAllowReplacement);
-            if (!queued.isValid())
+            if (!queued.isValid()) {
+                claiming->Requested();
                 return;
+            }
             if (queued.value() == QDBusConnectionInterface::ServiceRegistered) {
                 claiming->ownsId = true;
                 claiming->Settle(Start::First);
@@ -189,6 +205,15 @@ void SessionInstance::Begin(const CommandLine& line) {
 
     std::unique_lock held(claiming->lock);
     claiming->changed.wait_until(held, deadline, [this] { return claiming->looked; });
+}
+
+bool SessionInstance::RunningCopyFound() {
+    if (!claiming)
+        return false;
+    std::unique_lock held(claiming->lock);
+    claiming->changed.wait_until(
+        held, deadline, [this] { return claiming->start || claiming->asking || claiming->requested; });
+    return claiming->asking || claiming->start == Start::HandedOver;
 }
 
 SessionInstance::Start SessionInstance::Outcome() {

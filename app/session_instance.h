@@ -46,6 +46,9 @@ public:
     bool OwnsId() const;
     // Whether the session has a bus, and whether it answered at all during the claim.
     bool BusFound() const { return connector != nullptr; }
+    // Whether another copy holds the program's id and is being asked to take this start's paths:
+    // waits for the bus's answer to the request for the id, within the claim's bound.
+    bool RunningCopyFound();
     bool BusAnswered() const;
 
 private:

@@ -22,7 +22,8 @@
 
 namespace player {
 
-MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter reporter, QStringList locations)
+MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter reporter, QStringList locations,
+                                           Readiness readiness)
     : PlayerComponent(parent), reportFailure(std::move(reporter)), backEndLocations(std::move(locations)),
       controls(new PlayerControls(this)) {
     setObjectName(QStringLiteral("MediaPlayer1"));
@@ -38,7 +39,8 @@ MediaPlayerComponent::MediaPlayerComponent(QWidget* parent, FailureReporter repo
     connect(controls, &PlayerControls::SeekRequested, this, &MediaPlayerComponent::Controls_SeekRequested);
     connect(controls, &PlayerControls::VolumeChanged, this, &MediaPlayerComponent::Controls_VolumeChanged);
     connect(controls, &PlayerControls::MutedChanged, this, &MediaPlayerComponent::Controls_MutedChanged);
-    if (auto* play = controls->findChild<QToolButton*>(QStringLiteral("PlayPause"))) {
+    if (auto* play = controls->findChild<QToolButton*>(QStringLiteral("PlayPause"));
+        play && readiness == Readiness::AfterFirstPaint) {
         play->installEventFilter(this);
     }
 }

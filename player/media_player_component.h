@@ -28,8 +28,13 @@ public:
     // through its dialogs. Without one a failure only closes the file.
     using FailureReporter = std::function<void(QWidget* parent, const QString& text)>;
 
+    // When the media framework is made ready: after the player's first paint, so that the first
+    // file (handed or opened) starts at once, or only at the first file given.
+    enum class Readiness { AfterFirstPaint, AtFirstFile };
+
     explicit MediaPlayerComponent(QWidget* parent = nullptr, FailureReporter reporter = {},
-                                  QStringList locations = BackEndModuleLocations());
+                                  QStringList locations = BackEndModuleLocations(),
+                                  Readiness readiness = Readiness::AfterFirstPaint);
     ~MediaPlayerComponent() override;
 
     void SetFileName(const std::filesystem::path& path) override;

@@ -182,9 +182,13 @@ player::PlayerComponent* frmMP3Player::CreateMediaPlayer1(QWidget* frame) {
     const auto reportFailure = [this](QWidget* parent, const QString& text) {
         seams.dialogs->ShowCritical(parent, player::FailureTitle(), text);
     };
-    player::PlayerComponent* component = seams.makeMediaPlayer1
-                                             ? seams.makeMediaPlayer1(frame)
-                                             : new player::MediaPlayerComponent(frame, reportFailure);
+    player::PlayerComponent* component =
+        seams.makeMediaPlayer1
+            ? seams.makeMediaPlayer1(frame)
+            : new player::MediaPlayerComponent(frame, reportFailure, player::BackEndModuleLocations(),
+                                               seams.warmUpPlayer
+                                                   ? player::MediaPlayerComponent::Readiness::AfterFirstPaint
+                                                   : player::MediaPlayerComponent::Readiness::AtFirstFile);
     return Positioned(component, "MediaPlayer1",
                       QRect(TwipsRect(120, 3600, 0, 0).topLeft(), player::PlayerComponent::AreaSize));
 }

@@ -29,6 +29,9 @@ struct Seams {
     std::function<void()> endProgram; // ends the event loop at once
     // Makes the player component inside `frame`; the real one plays through GStreamer.
     std::function<player::PlayerComponent*(QWidget* frame)> makeMediaPlayer1;
+    // The real player readies GStreamer after the window's first paint; a window that will play
+    // nothing (most tests) leaves it for the first file.
+    bool warmUpPlayer = true;
 };
 
 } // namespace ui

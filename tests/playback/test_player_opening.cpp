@@ -114,7 +114,11 @@ void PlayerOpeningTest::closeDuringPreroll() {
     QCOMPARE(calls.filter(QStringLiteral("Open:")).last(), OpenCall(TwoMinutesFive));
     for (qsizetype call = 0; call + 1 < calls.size(); ++call) {
         if (calls[call].startsWith(QLatin1String("Open:")) && calls[call] != OpenCall(TwoMinutesFive)) {
-            QCOMPARE(calls[call + 1], QStringLiteral("Close"));
+            // A length its header gives may be handed on with it; then it is closed.
+            qsizetype next = call + 1;
+            while (next + 1 < calls.size() && calls[next].startsWith(QLatin1String("SetDuration:")))
+                ++next;
+            QCOMPARE(calls[next], QStringLiteral("Close"));
         }
     }
     QCOMPARE(f.LastState(), int(OpenState::Open));

@@ -65,6 +65,8 @@ struct Harness {
         ui::Seams seams;
         seams.dialogs = std::move(fake);
         seams.makeMediaPlayer1 = std::move(makeMediaPlayer1);
+        // GStreamer starts only where a test plays: its start writes into the test's own home.
+        seams.warmUpPlayer = false;
         seams.endProgram = [this] {
             ++endProgramCalls;
         };

@@ -67,16 +67,16 @@ void DirectoryList::Open(const std::filesystem::path& folder, Opened opened) {
             opened(std::make_error_code(std::errc::no_such_file_or_directory));
         return;
     }
-    Read(normal, OpenPatience, [this, normal, opened = std::move(opened)](Listing listing) {
+    Read(normal, OpenPatience, nullptr, [this, normal, opened = std::move(opened)](Listing listing) {
         if (listing.contents)
-            Show(normal, std::move(*listing.contents));
+            Show(normal, std::move(listing.contents));
         if (opened)
             opened(listing.contents ? std::error_code() : listing.error);
     });
 }
 
 void DirectoryList::Read(const std::filesystem::path& folder, std::chrono::milliseconds patience,
-                         std::function<void(Listing listing)> done) {
+                         SharedContents before, std::function<void(Listing listing)> done) {
     const std::uint64_t ticket = ++readTicket;
     const auto finish = [this, ticket, done = std::move(done)](Listing listing) {
         if (ticket != readTicket)
@@ -87,9 +87,12 @@ void DirectoryList::Read(const std::filesystem::path& folder, std::chrono::milli
     };
     auto run = RunOffThread(
         this, patience,
-        [folder] {
+        [folder, before = std::move(before)] {
             Listing listing;
-            listing.contents = ReadFolder(folder, listing.error);
+            if (std::optional<FolderContents> read = ReadFolder(folder, listing.error)) {
+                listing.unchanged = before && *read == *before;
+                listing.contents = std::make_shared<const FolderContents>(std::move(*read));
+            }
             return listing;
         },
         finish);
@@ -115,7 +118,7 @@ void DirectoryList::SetWaiting(bool nowWaiting) {
     emit WaitingChanged(waiting);
 }
 
-void DirectoryList::Show(const std::filesystem::path& folder, FolderContents listing) {
+void DirectoryList::Show(const std::filesystem::path& folder, SharedContents listing) {
     const bool sameFolder = folder == path;
     // Reading the shown folder again keeps the folder the user had moved to and the scroll position.
     const std::filesystem::path keptCurrent = sameFolder && currentItem() ? ItemPath(currentItem()) : folder;
@@ -133,7 +136,7 @@ void DirectoryList::Show(const std::filesystem::path& folder, FolderContents lis
         if (walked == keptCurrent)
             current = shown;
     }
-    for (const auto& sub : listing.subfolders) {
+    for (const auto& sub : listing->subfolders) {
         QTreeWidgetItem* item = AddFolderItem(shown, this, sub.text, folder / sub.name, closedIcon);
         if (folder / sub.name == keptCurrent)
             current = item;
@@ -192,12 +195,12 @@ void DirectoryList::ReadAgain() {
         return;
     }
     const std::filesystem::path folder = path;
-    Read(folder, std::chrono::milliseconds(0), [this, folder](Listing listing) {
+    Read(folder, std::chrono::milliseconds(0), contents, [this, folder](Listing listing) {
         if (listing.contents) {
             sinceRead.start();
             // Changes that leave the lists as they were (a file touched, a text file added) show nothing.
-            if (*listing.contents != contents)
-                Show(folder, std::move(*listing.contents));
+            if (!listing.unchanged)
+                Show(folder, std::move(listing.contents));
             return;
         }
         emit Gone(folder);

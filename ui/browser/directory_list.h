@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -44,7 +45,7 @@ public:
     bool Waiting() const { return waiting; }
 
     // The MP3 files of the shown folder, from the same read as its subfolders.
-    const std::vector<ListedName>& Mp3Files() const { return contents.mp3Files; }
+    SharedNames Mp3Files() const { return {contents, &contents->mp3Files}; }
 
 signals:
     // The folder at NativePath() was read: newly opened, opened again, or changed on disk.
@@ -61,22 +62,25 @@ protected:
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
 private:
+    using SharedContents = std::shared_ptr<const FolderContents>;
     struct Listing {
-        std::optional<FolderContents> contents; // nullopt when the folder cannot be listed
+        SharedContents contents; // null when the folder cannot be listed
         std::error_code error;
+        bool unchanged = false; // the same as the listing it was compared with
     };
-    // Reads `folder` off the window's thread; `done` gets the listing unless a later read began.
-    void Read(const std::filesystem::path& folder, std::chrono::milliseconds patience,
+    // Reads `folder` off the window's thread, and compares it there with `before` when given;
+    // `done` gets the listing unless a later read began.
+    void Read(const std::filesystem::path& folder, std::chrono::milliseconds patience, SharedContents before,
               std::function<void(Listing listing)> done);
     void SetWaiting(bool nowWaiting);
-    void Show(const std::filesystem::path& folder, FolderContents listing);
+    void Show(const std::filesystem::path& folder, SharedContents listing);
     void OpenItem(QTreeWidgetItem* item);
     void OpenNearestAbove(const std::filesystem::path& gone);
     void FolderChangedOnDisk();
     void ReadAgain();
 
     std::filesystem::path path;
-    FolderContents contents;
+    SharedContents contents = std::make_shared<const FolderContents>();
     std::uint64_t readTicket = 0; // the last read begun: an earlier one's listing is dropped
     bool reading = false;         // the last read begun still runs
     bool waiting = false;         // and it is an open, which the user waits for

@@ -3,6 +3,7 @@
 #include "text/outside_text.h"
 #include "ui/off_thread.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
@@ -23,6 +24,9 @@ constexpr int MinimumGapMs = 300;
 // shows the folder before the open returns, as if nothing ran elsewhere. A read again never waits.
 constexpr std::chrono::milliseconds OpenPatience{30};
 
+// How often an active window looks for its shown folder: one stat, off the window's thread.
+constexpr std::chrono::seconds StillThereEvery{2};
+
 QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree, const QString& text,
                                const std::filesystem::path& native, const QIcon& icon) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
@@ -38,7 +42,8 @@ std::filesystem::path ItemPath(const QTreeWidgetItem* item) {
 
 } // namespace
 
-DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent), watcher(this), readAgainTimer(this) {
+DirectoryList::DirectoryList(QWidget* parent)
+    : QTreeWidget(parent), watcher(this), readAgainTimer(this), stillThereTimer(this) {
     setHeaderHidden(true);
     setColumnCount(1);
     // Qt's accessible tree keeps even a hidden header as its first child (its focus events count it);
@@ -54,6 +59,41 @@ DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent), watcher(thi
     readAgainTimer.setSingleShot(true);
     connect(&readAgainTimer, &QTimer::timeout, this, &DirectoryList::ReadAgain);
     connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &DirectoryList::FolderChangedOnDisk);
+    stillThereTimer.setInterval(StillThereEvery);
+    connect(&stillThereTimer, &QTimer::timeout, this, [this] {
+        if (isActiveWindow())
+            CheckStillThere();
+    });
+    stillThereTimer.start();
+}
+
+bool DirectoryList::event(QEvent* event) {
+    // The user may come back from renaming it in the file manager.
+    if (event->type() == QEvent::WindowActivate)
+        CheckStillThere();
+    return QTreeWidget::event(event);
+}
+
+void DirectoryList::CheckStillThere() {
+    if (path.empty() || reading || checking)
+        return;
+    checking = true;
+    const std::filesystem::path folder = path;
+    auto found = [this, folder](bool there) {
+        checking = false;
+        // Read again like any change: what is gone is then left the same way.
+        if (!there && folder == path && !reading)
+            ReadAgain();
+    };
+    auto run = RunOffThread(
+        this, std::chrono::milliseconds(0),
+        [folder] {
+            std::error_code error;
+            return std::filesystem::is_directory(folder, error);
+        },
+        found);
+    if (run.result)
+        found(*run.result);
 }
 
 QString DirectoryList::Path() const {

@@ -23,7 +23,9 @@ namespace ui {
 // the folder once the disk answers. The shown folder is watched, and its parent with it: what is
 // created in it, removed or renamed is read again, at most a few times a second however fast it
 // changes; when the folder itself goes (removed, renamed, made unreadable), the list moves up to
-// the nearest folder that still opens.
+// the nearest folder that still opens. A folder further up renamed reaches neither watch: while the
+// window is active, the shown folder is looked for every few seconds, and when the window is
+// activated (the user comes back from the file manager).
 class DirectoryList : public QTreeWidget {
     Q_OBJECT
     Q_PROPERTY(QString path READ Path NOTIFY Listed)
@@ -60,6 +62,7 @@ signals:
 protected:
     // The folders are always shown open: no expand or collapse marks.
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+    bool event(QEvent* event) override;
 
 private:
     using SharedContents = std::shared_ptr<const FolderContents>;
@@ -78,6 +81,7 @@ private:
     void OpenNearestAbove(const std::filesystem::path& gone);
     void FolderChangedOnDisk();
     void ReadAgain();
+    void CheckStillThere();
 
     std::filesystem::path path;
     SharedContents contents = std::make_shared<const FolderContents>();
@@ -86,6 +90,8 @@ private:
     bool waiting = false;         // and it is an open, which the user waits for
     QFileSystemWatcher watcher;
     QTimer readAgainTimer;
+    QTimer stillThereTimer;
+    bool checking = false; // a look for the shown folder still runs
     QElapsedTimer sinceRead;
 };
 

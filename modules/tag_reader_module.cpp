@@ -8,11 +8,25 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 
 namespace modules {
 namespace {
 
 constexpr std::uint64_t MostId3v2Read = 1 << 20;
+
+// The one load of the module for the program's life.
+struct ModuleLoad {
+    std::once_flag once;
+    std::atomic<bool> ended = false;
+    const TagReader* reader = nullptr; // written once, before `ended`
+};
+
+ModuleLoad& TheLoad() {
+    static ModuleLoad load;
+    return load;
+}
 
 } // namespace
 
@@ -22,10 +36,21 @@ QStringList TagReaderModuleLocations() {
                            QStringLiteral(MP3_TAG_READER_BUILD_PATH));
 }
 
-const TagReader* LoadedTagReader() {
+const TagReader* LoadedTagReader(const QStringList& locations) {
     // Loaded once; the module stays loaded until the program ends.
-    static const TagReader* const reader = LoadModule<TagReader>(TagReaderModuleLocations());
-    return reader;
+    ModuleLoad& load = TheLoad();
+    std::call_once(load.once, [&] {
+        load.reader = LoadModule<TagReader>(locations);
+        load.ended.store(true, std::memory_order_release);
+    });
+    return load.reader;
+}
+
+std::optional<const TagReader*> TagReaderIfLoaded() {
+    const ModuleLoad& load = TheLoad();
+    if (!load.ended.load(std::memory_order_acquire))
+        return std::nullopt;
+    return load.reader;
 }
 
 std::optional<Id3v2Tag> ReadId3v2Of(int descriptor) {

@@ -12,9 +12,14 @@ namespace modules {
 // library folder, then in the build tree that built this library.
 QStringList TagReaderModuleLocations();
 
-// The TagLib reader, loaded from the first of TagReaderModuleLocations() on the first call; null
-// when no module loads (the hints then leave out what only TagLib can tell).
-const TagReader* LoadedTagReader();
+// The TagLib reader, loaded from the first of `locations` that loads on the first call (later
+// calls wait for it and get the same); null when no module loads (the hints then leave out what
+// only TagLib can tell). Loading reads the disk the program is installed on, which may stall:
+// never called on the window's thread.
+const TagReader* LoadedTagReader(const QStringList& locations = TagReaderModuleLocations());
+
+// What LoadedTagReader gave, once a load has ended; nullopt before. Never waits.
+std::optional<const TagReader*> TagReaderIfLoaded();
 
 // An ID3v2 tag at the start of a file.
 struct Id3v2Tag {

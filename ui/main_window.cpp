@@ -11,6 +11,7 @@
 #include "ui/browser/file_list.h"
 #include "ui/browser/system_places.h"
 #include "ui/captioned_label_accessible.h"
+#include "ui/dialogs_in_turn.h"
 #include "ui/fonts.h"
 #include "ui/message_box_dialogs.h"
 #include "ui/modified_letter_guard.h"
@@ -67,6 +68,9 @@ frmMP3Player::frmMP3Player(ui::Seams handed, QWidget* parent)
       seams(std::move(handed)) {
     if (!seams.dialogs)
         seams.dialogs = std::make_unique<ui::MessageBoxDialogs>();
+    auto inTurn = std::make_unique<ui::DialogsInTurn>(std::move(seams.dialogs), this);
+    dialogsInTurn = inTurn.get();
+    seams.dialogs = std::move(inTurn);
     if (!seams.endProgram)
         seams.endProgram = [] {
             QCoreApplication::exit(0);
@@ -180,7 +184,8 @@ void frmMP3Player::BuildControls() {
 
 player::PlayerComponent* frmMP3Player::CreateMediaPlayer1(QWidget* frame) {
     const auto reportFailure = [this](QWidget* parent, const QString& text) {
-        seams.dialogs->ShowCritical(parent, player::FailureTitle(), text);
+        // A file that MPRIS or a handed path started may fail while a box is up: it waits for it.
+        dialogsInTurn->ShowCriticalInTurn(parent, player::FailureTitle(), text);
     };
     player::PlayerComponent* component =
         seams.makeMediaPlayer1

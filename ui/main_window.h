@@ -32,6 +32,7 @@ class MprisService;
 } // namespace remote
 
 namespace ui {
+class DialogsInTurn;
 struct DroppedItem;
 class DirectoryList;
 class DriveList;
@@ -171,6 +172,7 @@ private:
     void ShowChosenStatus();
 
     ui::Seams seams;
+    ui::DialogsInTurn* dialogsInTurn = nullptr; // seams.dialogs, which tells whether a box is up
     ui::WindowState state;
 
     ui::DriveList* Drive1 = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/browser/folder_listing.h"
 #include "ui/browser/outside_path.h"
 #include "ui/browser/path_drop_target.h"
+#include "ui/dialogs_in_turn.h"
 #include "ui/off_thread.h"
 #include "ui/player_panel/playback_panel.h"
 #include "ui/tag_panel/tag_field_hints.h"
@@ -125,7 +126,7 @@ void frmMP3Player::ShowCheckedPath(const std::string& argument, const std::optio
 }
 
 bool frmMP3Player::HandOverHeld() const {
-    return handOverHolds > 0 || QApplication::activeModalWidget();
+    return handOverHolds > 0 || dialogsInTurn->Up() || QApplication::activeModalWidget();
 }
 
 void frmMP3Player::EndHandOver() {

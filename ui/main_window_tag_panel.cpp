@@ -307,9 +307,11 @@ void frmMP3Player::ShowSaveFailure(const std::filesystem::path& path, const QStr
 void frmMP3Player::CheckChosenStillListed() {
     if (!chosen || chosen->path.parent_path() != Dir1->NativePath())
         return;
-    const std::vector<ui::ListedName>& listed = Dir1->Mp3Files();
-    const bool lost = std::none_of(listed.begin(), listed.end(), [&](const ui::ListedName& entry) {
-        return entry.name == chosen->path.filename();
+    const ui::SharedNames listed = Dir1->Mp3Files();
+    // Compared as bytes: a path's own comparison walks its parts, 100,000 times over in a large folder.
+    const std::filesystem::path name = chosen->path.filename();
+    const bool lost = std::none_of(listed->begin(), listed->end(), [&](const ui::ListedName& entry) {
+        return entry.name.native() == name.native();
     });
     if (lost == chosenLost)
         return;

@@ -274,6 +274,8 @@ void BrowserTest::shownFolderGoes_data() {
     QTest::newRow("removed with its parent") << false << "Dentro";
     // Its own rename reaches only its parent's watch.
     QTest::newRow("renamed") << true << "";
+    // Further up, it reaches neither watch.
+    QTest::newRow("a folder above its parent renamed") << true << "Dentro/Más";
 }
 
 void BrowserTest::shownFolderGoes() {
@@ -291,6 +293,9 @@ void BrowserTest::shownFolderGoes() {
     QVERIFY(test::ShowFolder(dirs, ui::Normalized(folder)));
     QCOMPARE(test::ListedNames(files), QStringList{QStringLiteral("tema.mp3")});
     QVERIFY(test::ClickFile(files, QStringLiteral("tema.mp3")));
+    // An active window looks for its folder now and then.
+    h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
 
     if (renamed)
         fs::rename(gone, moved);

@@ -1,8 +1,11 @@
 // What the window does on a disk that stops answering (tests/ui/stalling_fs.py): it keeps
 // answering, says that it waits, and finishes what was asked once the disk answers.
+#include "modules/tag_reader_module.h"
 #include "player/back_end_module.h"
+#include "player/disk_threads.h"
 #include "player/media_player_component.h"
 #include "stalling_mount.h"
+#include "tests/support/shown_text.h"
 #include "ui/browser/drive_list.h"
 #include "ui_test_support.h"
 
@@ -13,6 +16,7 @@
 #include <QMimeData>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +34,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void tagReaderLoadsOffThread(); // first: the program loads TagLib's module only once
     void listingsAnswerWhileStalled_data();
     void listingsAnswerWhileStalled();
     void startsWithStalledDiskMounted();
@@ -134,6 +139,41 @@ void StalledDiskTest::listingsAnswerWhileStalled() {
     if (action == "drop")
         QTRY_COMPARE(h.Find<QLineEdit>("txtTitle")->text(), QStringLiteral("Lenta"));
     QVERIFY(h.dialogs->shown.empty());
+}
+
+// A program installed on a disk that stalls: TagLib's module, which has the standard genre names
+// behind the genre number's tooltip, is loaded off the window's thread; the tooltip says nothing
+// of them until it is there.
+void StalledDiskTest::tagReaderLoadsOffThread() {
+    if (modules::TagReaderIfLoaded())
+        QSKIP("TagLib's module was loaded before this test");
+    const QString installed = stallingMount->backing + "/reproductor-mp3-taglib.so";
+    QVERIFY(QFile::copy(modules::TagReaderModuleLocations().last(), installed));
+    const fs::path song = fs::path(home.path().toStdString()) / "rock.mp3";
+    test::WriteBytes(song.native(), std::string(4000, '\x55') + test::Trailer("Rock", "", "", "", "", 17));
+    Harness h;
+    QVERIFY(h.exposed);
+    QVERIFY(test::ShowFolder(h.Find<ui::DirectoryList>("Dir1"), song.parent_path()));
+
+    stallingMount->Stall(true);
+    // The module's first load begins on the stalled disk, as if the program were installed there.
+    const QStringList locations{stallingMount->mountPoint + "/reproductor-mp3-taglib.so",
+                                modules::TagReaderModuleLocations().last()};
+    auto loading = QtConcurrent::run(&player::DiskThreads(),
+                                     [locations] { return modules::LoadedTagReader(locations); });
+    QTest::qWait(100); // the load waits on the disk before the file is chosen
+    GapWatch watch;
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("rock.mp3")));
+    auto* code = h.Find<QLineEdit>("txtGenreCode");
+    QCOMPARE(code->text(), QStringLiteral("17"));
+    QCOMPARE_LT(watch.LongestGapMs(800), 250);
+    QCOMPARE(test::ShownTip(code->toolTip()), QString());
+
+    stallingMount->Stall(false);
+    QTRY_COMPARE(test::ShownTip(code->toolTip()),
+                 QStringLiteral("Otros reproductores, con la numeración estándar de ID3v1, muestran el 17 "
+                                "como «\u2068Rock\u2069»"));
+    QVERIFY(loading.result());
 }
 
 // The mounted volumes are asked about off the window's thread: the window comes up at once.

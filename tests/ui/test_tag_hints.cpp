@@ -310,7 +310,8 @@ void TagHintsTest::standardGenre() {
     QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("g.mp3")));
     auto* code = Box(h, "txtGenreCode");
     QCOMPARE(code->text(), QString::number(byte));
-    QCOMPARE(test::ShownTip(code->toolTip()), hint);
+    // The standard names come with TagLib's module, which is loaded off the window's thread.
+    QTRY_COMPARE(test::ShownTip(code->toolTip()), hint);
     // The box is not saved: it gets no warning sign and no change mark.
     code->setText(QStringLiteral("x"));
     QCOMPARE(test::ShownTip(code->toolTip()), QString());

@@ -20,6 +20,7 @@ private slots:
     void openCloseFollowsThePlayer();
     void elapsedLabelFollowsThePosition();
     void playerFailureIsTheWindowsBox();
+    void playerFailureWaitsForTheBoxUp();
     void tellsWhichFileIsOpen();
 
 private:
@@ -114,6 +115,35 @@ void WindowPlaybackTest::playerFailureIsTheWindowsBox() {
              player::FailureText(File("perdido.mp3"), player::FailureReason::Unreadable));
     QVERIFY(h.dialogs->shown[0].text.startsWith(QStringLiteral("No se puede reproducir el archivo:\n")));
     QVERIFY(!h.window->State().PlayerOpen);
+}
+
+// A file the player fails to open while a box is up (a media key's Play, a handed file) is told
+// once the box has closed, not over it.
+void WindowPlaybackTest::playerFailureWaitsForTheBoxUp() {
+    test::WriteBytes(File("ida.mp3"), std::string(2000, '\x55'));
+    Harness h;
+    QVERIFY(h.exposed);
+    QVERIFY(test::ClickFile(h.Find<ui::FileList>("File1"), QStringLiteral("ida.mp3")));
+    QVERIFY(QFile::remove(QString::fromStdString(File("ida.mp3"))));
+    std::size_t shownWhileUp = 0;
+    h.dialogs->whileShown = [&, once = false]() mutable {
+        if (std::exchange(once, true))
+            return;
+        QTest::mouseClick(h.Find<QPushButton>("CmdOpen"), Qt::LeftButton);
+        QTest::qWait(1000); // the player has found the file gone
+        shownWhileUp = h.dialogs->shown.size();
+    };
+
+    h.Find<QLineEdit>("txtTitle")->setText(QStringLiteral("Cambiado"));
+    QVERIFY(test::ClickSave(h));
+    QTRY_COMPARE(h.dialogs->shown.size(), std::size_t(2));
+    QCOMPARE(shownWhileUp, std::size_t(1));
+    QCOMPARE(h.dialogs->shown[0].title, QStringLiteral("MP3 Tag Error"));
+    QCOMPARE(h.dialogs->shown[1].title, QStringLiteral("Reproductor MP3"));
+    QCOMPARE(h.dialogs->shown[1].text,
+             player::FailureText(File("ida.mp3"), player::FailureReason::Unreadable));
+    QTest::qWait(200);
+    QCOMPARE(h.dialogs->shown.size(), std::size_t(2));
 }
 
 // After a click elsewhere in the list the panel shows another file: the player, the total time and

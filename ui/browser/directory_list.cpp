@@ -3,6 +3,7 @@
 #include "text/outside_text.h"
 #include "ui/off_thread.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
@@ -23,6 +24,9 @@ constexpr int MinimumGapMs = 300;
 // shows the folder before the open returns, as if nothing ran elsewhere. A read again never waits.
 constexpr std::chrono::milliseconds OpenPatience{30};
 
+// How often an active window looks for its shown folder: one stat, off the window's thread.
+constexpr std::chrono::seconds StillThereEvery{2};
+
 QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, QTreeWidget* tree, const QString& text,
                                const std::filesystem::path& native, const QIcon& icon) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
@@ -38,7 +42,8 @@ std::filesystem::path ItemPath(const QTreeWidgetItem* item) {
 
 } // namespace
 
-DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent), watcher(this), readAgainTimer(this) {
+DirectoryList::DirectoryList(QWidget* parent)
+    : QTreeWidget(parent), watcher(this), readAgainTimer(this), stillThereTimer(this) {
     setHeaderHidden(true);
     setColumnCount(1);
     // Qt's accessible tree keeps even a hidden header as its first child (its focus events count it);
@@ -54,6 +59,41 @@ DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent), watcher(thi
     readAgainTimer.setSingleShot(true);
     connect(&readAgainTimer, &QTimer::timeout, this, &DirectoryList::ReadAgain);
     connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &DirectoryList::FolderChangedOnDisk);
+    stillThereTimer.setInterval(StillThereEvery);
+    connect(&stillThereTimer, &QTimer::timeout, this, [this] {
+        if (isActiveWindow())
+            CheckStillThere();
+    });
+    stillThereTimer.start();
+}
+
+bool DirectoryList::event(QEvent* event) {
+    // The user may come back from renaming it in the file manager.
+    if (event->type() == QEvent::WindowActivate)
+        CheckStillThere();
+    return QTreeWidget::event(event);
+}
+
+void DirectoryList::CheckStillThere() {
+    if (path.empty() || reading || checking)
+        return;
+    checking = true;
+    const std::filesystem::path folder = path;
+    auto found = [this, folder](bool there) {
+        checking = false;
+        // Read again like any change: what is gone is then left the same way.
+        if (!there && folder == path && !reading)
+            ReadAgain();
+    };
+    auto run = RunOffThread(
+        this, std::chrono::milliseconds(0),
+        [folder] {
+            std::error_code error;
+            return std::filesystem::is_directory(folder, error);
+        },
+        found);
+    if (run.result)
+        found(*run.result);
 }
 
 QString DirectoryList::Path() const {
@@ -67,16 +107,16 @@ void DirectoryList::Open(const std::filesystem::path& folder, Opened opened) {
             opened(std::make_error_code(std::errc::no_such_file_or_directory));
         return;
     }
-    Read(normal, OpenPatience, [this, normal, opened = std::move(opened)](Listing listing) {
+    Read(normal, OpenPatience, nullptr, [this, normal, opened = std::move(opened)](Listing listing) {
         if (listing.contents)
-            Show(normal, std::move(*listing.contents));
+            Show(normal, std::move(listing.contents));
         if (opened)
             opened(listing.contents ? std::error_code() : listing.error);
     });
 }
 
 void DirectoryList::Read(const std::filesystem::path& folder, std::chrono::milliseconds patience,
-                         std::function<void(Listing listing)> done) {
+                         SharedContents before, std::function<void(Listing listing)> done) {
     const std::uint64_t ticket = ++readTicket;
     const auto finish = [this, ticket, done = std::move(done)](Listing listing) {
         if (ticket != readTicket)
@@ -87,9 +127,12 @@ void DirectoryList::Read(const std::filesystem::path& folder, std::chrono::milli
     };
     auto run = RunOffThread(
         this, patience,
-        [folder] {
+        [folder, before = std::move(before)] {
             Listing listing;
-            listing.contents = ReadFolder(folder, listing.error);
+            if (std::optional<FolderContents> read = ReadFolder(folder, listing.error)) {
+                listing.unchanged = before && *read == *before;
+                listing.contents = std::make_shared<const FolderContents>(std::move(*read));
+            }
             return listing;
         },
         finish);
@@ -115,7 +158,7 @@ void DirectoryList::SetWaiting(bool nowWaiting) {
     emit WaitingChanged(waiting);
 }
 
-void DirectoryList::Show(const std::filesystem::path& folder, FolderContents listing) {
+void DirectoryList::Show(const std::filesystem::path& folder, SharedContents listing) {
     const bool sameFolder = folder == path;
     // Reading the shown folder again keeps the folder the user had moved to and the scroll position.
     const std::filesystem::path keptCurrent = sameFolder && currentItem() ? ItemPath(currentItem()) : folder;
@@ -133,7 +176,7 @@ void DirectoryList::Show(const std::filesystem::path& folder, FolderContents lis
         if (walked == keptCurrent)
             current = shown;
     }
-    for (const auto& sub : listing.subfolders) {
+    for (const auto& sub : listing->subfolders) {
         QTreeWidgetItem* item = AddFolderItem(shown, this, sub.text, folder / sub.name, closedIcon);
         if (folder / sub.name == keptCurrent)
             current = item;
@@ -192,12 +235,12 @@ void DirectoryList::ReadAgain() {
         return;
     }
     const std::filesystem::path folder = path;
-    Read(folder, std::chrono::milliseconds(0), [this, folder](Listing listing) {
+    Read(folder, std::chrono::milliseconds(0), contents, [this, folder](Listing listing) {
         if (listing.contents) {
             sinceRead.start();
             // Changes that leave the lists as they were (a file touched, a text file added) show nothing.
-            if (*listing.contents != contents)
-                Show(folder, std::move(*listing.contents));
+            if (!listing.unchanged)
+                Show(folder, std::move(listing.contents));
             return;
         }
         emit Gone(folder);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -22,7 +23,9 @@ namespace ui {
 // the folder once the disk answers. The shown folder is watched, and its parent with it: what is
 // created in it, removed or renamed is read again, at most a few times a second however fast it
 // changes; when the folder itself goes (removed, renamed, made unreadable), the list moves up to
-// the nearest folder that still opens.
+// the nearest folder that still opens. A folder further up renamed reaches neither watch: while the
+// window is active, the shown folder is looked for every few seconds, and when the window is
+// activated (the user comes back from the file manager).
 class DirectoryList : public QTreeWidget {
     Q_OBJECT
     Q_PROPERTY(QString path READ Path NOTIFY Listed)
@@ -44,7 +47,7 @@ public:
     bool Waiting() const { return waiting; }
 
     // The MP3 files of the shown folder, from the same read as its subfolders.
-    const std::vector<ListedName>& Mp3Files() const { return contents.mp3Files; }
+    SharedNames Mp3Files() const { return {contents, &contents->mp3Files}; }
 
 signals:
     // The folder at NativePath() was read: newly opened, opened again, or changed on disk.
@@ -59,29 +62,36 @@ signals:
 protected:
     // The folders are always shown open: no expand or collapse marks.
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+    bool event(QEvent* event) override;
 
 private:
+    using SharedContents = std::shared_ptr<const FolderContents>;
     struct Listing {
-        std::optional<FolderContents> contents; // nullopt when the folder cannot be listed
+        SharedContents contents; // null when the folder cannot be listed
         std::error_code error;
+        bool unchanged = false; // the same as the listing it was compared with
     };
-    // Reads `folder` off the window's thread; `done` gets the listing unless a later read began.
-    void Read(const std::filesystem::path& folder, std::chrono::milliseconds patience,
+    // Reads `folder` off the window's thread, and compares it there with `before` when given;
+    // `done` gets the listing unless a later read began.
+    void Read(const std::filesystem::path& folder, std::chrono::milliseconds patience, SharedContents before,
               std::function<void(Listing listing)> done);
     void SetWaiting(bool nowWaiting);
-    void Show(const std::filesystem::path& folder, FolderContents listing);
+    void Show(const std::filesystem::path& folder, SharedContents listing);
     void OpenItem(QTreeWidgetItem* item);
     void OpenNearestAbove(const std::filesystem::path& gone);
     void FolderChangedOnDisk();
     void ReadAgain();
+    void CheckStillThere();
 
     std::filesystem::path path;
-    FolderContents contents;
+    SharedContents contents = std::make_shared<const FolderContents>();
     std::uint64_t readTicket = 0; // the last read begun: an earlier one's listing is dropped
     bool reading = false;         // the last read begun still runs
     bool waiting = false;         // and it is an open, which the user waits for
     QFileSystemWatcher watcher;
     QTimer readAgainTimer;
+    QTimer stillThereTimer;
+    bool checking = false; // a look for the shown folder still runs
     QElapsedTimer sinceRead;
 };
 

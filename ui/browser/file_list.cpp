@@ -20,7 +20,7 @@ class FileListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void SetNames(const std::filesystem::path& shownFolder, std::vector<ListedName> shownNames) {
+    void SetNames(const std::filesystem::path& shownFolder, SharedNames shownNames) {
         beginResetModel();
         if (shownFolder != folder)
             hints.clear();
@@ -29,18 +29,20 @@ public:
         endResetModel();
     }
     const std::filesystem::path& Folder() const { return folder; }
-    const ListedName& At(int row) const { return names[static_cast<std::size_t>(row)]; }
+    const ListedName& At(int row) const { return (*names)[static_cast<std::size_t>(row)]; }
     // The row listing `name`, or -1.
     int RowOf(const std::filesystem::path& name) const {
         if (name.empty())
             return -1;
-        const auto it = std::find_if(names.begin(), names.end(),
-                                     [&](const ListedName& entry) { return entry.name == name; });
-        return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+        // Compared as bytes: a path's own comparison walks its parts, for each of 100,000 rows.
+        const auto it = std::find_if(names->begin(), names->end(), [&](const ListedName& entry) {
+            return entry.name.native() == name.native();
+        });
+        return it == names->end() ? -1 : static_cast<int>(it - names->begin());
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(names.size());
+        return parent.isValid() ? 0 : static_cast<int>(names->size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid())
@@ -89,7 +91,7 @@ private:
     std::filesystem::path openFile; // the file the player holds, in whichever folder
     mutable QIcon openIcon;         // made on first need
     std::filesystem::path folder;
-    std::vector<ListedName> names;
+    SharedNames names = std::make_shared<const std::vector<ListedName>>();
     std::map<std::filesystem::path, QString> hints; // by native name, for the folder shown
 };
 
@@ -119,7 +121,7 @@ std::filesystem::path FileList::NativeFileName() const {
     return entry ? entry->name : std::filesystem::path();
 }
 
-void FileList::SetFolder(const std::filesystem::path& folder, std::vector<ListedName> files) {
+void FileList::SetFolder(const std::filesystem::path& folder, SharedNames files) {
     const bool sameFolder = folder == NativePath();
     const ListedName* selected = SelectedEntry();
     const std::filesystem::path keptSelected =

@@ -31,7 +31,7 @@ public:
 
     // Lists `files`, read from `folder`. For another folder nothing is selected afterwards; for the
     // one shown (read again), the selected file stays selected while it is still listed.
-    void SetFolder(const std::filesystem::path& folder, std::vector<ListedName> files);
+    void SetFolder(const std::filesystem::path& folder, SharedNames files);
     // The tooltip of the row of `name` (native, without folder) in the folder shown, plain text;
     // empty for none. Forgotten when another folder is shown.
     void SetFileHint(const std::filesystem::path& name, const QString& hint);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -27,6 +28,10 @@ struct FolderContents {
 
     bool operator==(const FolderContents&) const = default;
 };
+
+// A list of names read once and shared by whoever shows it: a folder of 100,000 files is not
+// copied from one list to the other.
+using SharedNames = std::shared_ptr<const std::vector<ListedName>>;
 
 // Reads `folder` once; nullopt, with `error` set, when it cannot be opened and listed.
 std::optional<FolderContents> ReadFolder(const std::filesystem::path& folder, std::error_code& error);

@@ -12,6 +12,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -87,13 +88,15 @@ QStringList StoredAsTypedNotes(const QString& typed, std::size_t width) {
     return notes;
 }
 
-QString StandardGenreNote(const QString& code) {
+std::optional<QString> StandardGenreNote(const QString& code) {
     bool isNumber = false;
     const int byte = code.toInt(&isNumber);
-    if (!isNumber || byte < 0 || byte > 255 || !StandardGenreNamesKnown())
+    if (!isNumber || byte < 0 || byte > 255)
         return QString();
-    const QString name = StandardGenreName(byte);
-    if (name.isEmpty())
+    const std::optional<QString> name = StandardGenreName(byte);
+    if (!name)
+        return std::nullopt;
+    if (name->isEmpty())
         return TagFieldHints::tr(
                    "En la numeración estándar de ID3v1, que usan otros reproductores, el %1 no es "
                    "ningún género")
@@ -101,7 +104,7 @@ QString StandardGenreNote(const QString& code) {
     return TagFieldHints::tr(
                "Otros reproductores, con la numeración estándar de ID3v1, muestran el %1 como %2")
         .arg(byte)
-        .arg(Quoted(name));
+        .arg(Quoted(*name));
 }
 
 TagFieldHints::TagFieldHints(const Controls& controls, QWidget* panelWindow)
@@ -233,8 +236,12 @@ const QIcon& TagFieldHints::WarningIcon() {
 }
 
 void TagFieldHints::UpdateGenre() {
-    const QString note = StandardGenreNote(genreCode->text());
-    SetHint(genreCode, ownDescriptions.value(genreCode), note.isEmpty() ? QStringList() : QStringList{note});
+    const std::optional<QString> note = StandardGenreNote(genreCode->text());
+    if (!note && !std::exchange(genreNamesAsked, true))
+        // The note follows once the names are there; until then it says nothing.
+        LoadStandardGenreNames(this, [this] { UpdateGenre(); });
+    SetHint(genreCode, ownDescriptions.value(genreCode),
+            note && !note->isEmpty() ? QStringList{*note} : QStringList());
 
     const bool changed = GenreChanged();
     QStringList lines;

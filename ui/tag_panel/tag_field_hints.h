@@ -24,8 +24,8 @@ namespace ui {
 QStringList StoredAsTypedNotes(const QString& typed, std::size_t width);
 
 // What other players show for the genre byte written as `code` in the genre code box; empty for
-// a text that is no byte.
-QString StandardGenreNote(const QString& code);
+// a text that is no byte; nullopt while the standard names are not known.
+std::optional<QString> StandardGenreNote(const QString& code);
 
 // The tag panel's hints of what a save will do, kept up to date as the user types. A box whose
 // text will not be stored as typed shows a warning sign; a box or genre changed since the file was
@@ -80,7 +80,8 @@ private:
     QLineEdit* genreCode;
     QComboBox* genre;
     int genreOnDisk = -1;
-    QString genreFilledNote; // NoteFilled's word on the genre
+    QString genreFilledNote;      // NoteFilled's word on the genre
+    bool genreNamesAsked = false; // the standard names' load was begun
     std::optional<std::uint8_t> track;
     QIcon warningIcon; // made on first need
 };

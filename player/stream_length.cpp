@@ -16,6 +16,11 @@ namespace {
 constexpr std::size_t HeadSize = 16 * 1024;
 // The count gives back the page cache it used this often: the rest of the desktop keeps its own.
 constexpr std::uint64_t DropEvery = 4 * 1024 * 1024;
+// The page cache holds a file in folios of up to 2 MiB, each aligned to its size, and drops a
+// folio only when the whole of it lies in the range given back. A range from a frame's offset
+// would keep the folio across each of its ends, half of a large file in all; each range starts
+// at this alignment instead, so the next takes what the last one left.
+constexpr std::uint64_t DropAlignment = DropEvery;
 
 tag::ReadBytes ReaderOf(int descriptor) {
     return [descriptor](std::uint64_t offset, std::span<std::uint8_t> into) {
@@ -67,18 +72,23 @@ std::optional<tag::Mp3Count> CountStreamLength(int descriptor, std::stop_token s
     }
     ::posix_fadvise(descriptor, static_cast<off_t>(span->begin), static_cast<off_t>(span->end - span->begin),
                     POSIX_FADV_SEQUENTIAL);
-    std::uint64_t dropped = span->begin; // what lies before is given back
+    const auto giveBack = [descriptor](std::uint64_t from, std::uint64_t to) {
+        const std::uint64_t start = from / DropAlignment * DropAlignment;
+        ::posix_fadvise(descriptor, static_cast<off_t>(start), static_cast<off_t>(to - start),
+                        POSIX_FADV_DONTNEED);
+    };
+    std::uint64_t dropped = 0; // the tags before the audio are given back too
     const tag::ReadBytes read = [&](std::uint64_t offset, std::span<std::uint8_t> into) {
         const std::size_t got = plain(offset, into);
         if (offset >= dropped + DropEvery) {
-            ::posix_fadvise(descriptor, static_cast<off_t>(dropped), static_cast<off_t>(offset - dropped),
-                            POSIX_FADV_DONTNEED);
+            giveBack(dropped, offset);
             dropped = offset;
         }
         return got;
     };
     auto count = tag::CountMp3Length(read, *span, std::move(stop));
-    ::posix_fadvise(descriptor, static_cast<off_t>(dropped), 0, POSIX_FADV_DONTNEED);
+    // Whatever was left (a folio larger than the alignment, the first frame read again): once, to the end.
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
     return count;
 }
 

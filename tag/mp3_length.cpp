@@ -102,7 +102,9 @@ std::optional<std::uint64_t> HeaderBytes(const InfoHeader& info, const MpegFrame
 }
 
 constexpr int FramesOfSlack = 4;
-constexpr int Probes = 8;
+// Each probe costs a slow disk a seek before the file opens: three, a quarter of the stream
+// apart, tell a constant bit rate from a varying one, and the count, run later, has the last word.
+constexpr int Probes = 3;
 constexpr std::size_t ProbeSize = 4096; // two of the largest frames and junk before them
 
 } // namespace

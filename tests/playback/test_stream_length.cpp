@@ -7,6 +7,7 @@
 #include <span>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -99,6 +100,24 @@ fs::path WriteTagged() {
     return tagged;
 }
 
+// The bytes of the file at `path` in the page cache.
+std::uint64_t CachedBytes(const fs::path& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto size = static_cast<std::size_t>(fs::file_size(path));
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor, 0);
+    ::close(descriptor);
+    if (map == MAP_FAILED) {
+        return size;
+    }
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    ::mincore(map, size, resident.data());
+    ::munmap(map, size);
+    return std::uint64_t(
+               std::count_if(resident.begin(), resident.end(), [](unsigned char p) { return p & 1; })) *
+           page;
+}
+
 } // namespace
 
 class StreamLengthTest : public QObject {
@@ -112,6 +131,7 @@ private slots:
     void countedLengthOfRealFiles();
     void lengthToTheSample_data();
     void lengthToTheSample();
+    void countLeavesPageCache();
 };
 
 void StreamLengthTest::streamLength_data() {
@@ -293,6 +313,37 @@ void StreamLengthTest::lengthToTheSample() {
     QVERIFY2(qAbs(shown - milliseconds) <= within, qPrintable(QString::number(shown)));
     QVERIFY2(qAbs(qint64(count->milliseconds) - milliseconds) <= within,
              qPrintable(QString::number(count->milliseconds)));
+}
+
+// The count gives back the page cache it read through: of a large file it leaves a few blocks at
+// most, even where the cache holds the file in large folios that a range from a frame's offset
+// cuts through.
+void StreamLengthTest::countLeavesPageCache() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const fs::path large = fs::path(folder.path().toStdString()) / "large.mp3";
+    constexpr std::uint64_t Size = 96 * 1024 * 1024;
+    {
+        std::ifstream in(Fixtures / "tone-3h-no-header.mp3", std::ios::binary);
+        const std::string part((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(large, std::ios::binary | std::ios::trunc);
+        for (std::uint64_t written = 0; written < Size; written += part.size()) {
+            out << part;
+        }
+    }
+    const int descriptor = ::open(large.c_str(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(descriptor >= 0);
+    ::fdatasync(descriptor);
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    if (CachedBytes(large) > Size / 8) {
+        ::close(descriptor);
+        QSKIP("the file system keeps the file cached whatever it is told");
+    }
+    const auto count = player::CountStreamLength(descriptor, {});
+    ::close(descriptor);
+    QVERIFY(count.has_value());
+    const std::uint64_t cached = CachedBytes(large);
+    QVERIFY2(cached <= 8 * 1024 * 1024, qPrintable(QString::number(cached)));
 }
 
 QTEST_APPLESS_MAIN(StreamLengthTest)

@@ -103,7 +103,13 @@ void SmokeTest::silentSessionBusHoldsNoWindow() {
     program.kill();
     program.waitForFinished();
     QVERIFY2(!window.isEmpty(), "the main window did not map");
-    QVERIFY2(shown < 2000, qPrintable(QStringLiteral("shown after %1 ms").arg(shown)));
+    // The bus is given 1 s; the sanitizers' build then takes several times as long to map.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 Bound = 4000;
+#else
+    constexpr qint64 Bound = 2000;
+#endif
+    QVERIFY2(shown < Bound, qPrintable(QStringLiteral("shown after %1 ms").arg(shown)));
 }
 
 QTEST_GUILESS_MAIN(SmokeTest)

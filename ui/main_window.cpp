@@ -34,9 +34,33 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using ui::TwipsRect;
+
+// Calls `first` once, at the first idle moment after `window`'s first frame is painted.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> first) : QObject(window), then(std::move(first)) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                then();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then;
+};
 
 template <typename Control> Control* Positioned(Control* control, const char* name, const QRect& geometry) {
     control->setObjectName(QLatin1String(name));
@@ -78,7 +102,10 @@ frmMP3Player::frmMP3Player(ui::Seams handed, QWidget* parent)
 
     setObjectName(QStringLiteral("frmMP3Player"));
     setWindowTitle(text::ProgramName());
-    setWindowIcon(ui::ProgramIcon());
+    // The sizes a title bar or task bar shows first; the larger ones (a switcher's) once the
+    // first frame is up: decoding them costs more than the rest of the window's icons.
+    setWindowIcon(ui::ProgramIcon(32));
+    new AfterFirstPaint(this, [this] { setWindowIcon(ui::ProgramIcon()); });
     ui::InsertFontStandIns();
     // Before any control exists: Qt picks a control's accessible interface once, when first asked.
     ui::InstallCaptionedLabelAccessible();

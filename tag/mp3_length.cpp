@@ -299,19 +299,32 @@ std::optional<Mp3Estimate> EstimateMp3Length(std::span<const std::uint8_t> head,
                 false, false, true};
         }
     }
-    Mp3Estimate estimate{streamBytes * 8000 / static_cast<std::uint64_t>(header.bitrate), false, true};
     // One bit rate at points spread over the stream: most likely a constant one, whose length its
-    // size gives. The count confirms it later.
+    // size gives. The count confirms it later. Bit rates that differ give the length as the bytes
+    // at those points play: a point falls in a frame as often as the frame is long, so the mean
+    // of their seconds per bit is that of the whole stream's bytes.
+    bool constant = true;
+    double secondsPerBit = 1.0 / static_cast<double>(header.bitrate);
+    int points = 1;
     std::vector<std::uint8_t> bytes(ProbeSize);
-    for (int i = 1; i <= Probes && estimate.constantBitRate; ++i) {
+    for (int i = 1; i <= Probes; ++i) {
         const std::uint64_t at = audio.begin + first->offset + streamBytes * i / (Probes + 1);
         const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(ProbeSize, audio.end - at));
         const std::size_t got = probe(at, std::span(bytes.data(), size));
         const auto found = FindFirstFrame(std::span(bytes.data(), got));
-        estimate.constantBitRate =
-            found && SameMpegStream(header, found->header) && found->header.bitrate == header.bitrate;
+        if (!found || !SameMpegStream(header, found->header) || found->header.bitrate <= 0) {
+            constant = false;
+            continue;
+        }
+        constant = constant && found->header.bitrate == header.bitrate;
+        secondsPerBit += 1.0 / static_cast<double>(found->header.bitrate);
+        ++points;
     }
-    return estimate;
+    if (constant) {
+        return Mp3Estimate{streamBytes * 8000 / static_cast<std::uint64_t>(header.bitrate), false, true};
+    }
+    const double milliseconds = static_cast<double>(streamBytes) * 8000.0 * secondsPerBit / points;
+    return Mp3Estimate{static_cast<std::uint64_t>(milliseconds), false, false};
 }
 
 std::optional<Mp3Count> CountMp3Length(const ReadBytes& read, AudioSpan audio, std::stop_token stop) {

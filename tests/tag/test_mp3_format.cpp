@@ -317,8 +317,9 @@ void Mp3FormatTest::length_data() {
         << info + cbr + cbr << qulonglong(5126) << false << false << qulonglong(5188) << 38 * Frame;
     QTest::newRow("no header, one bit rate")
         << cbr << qulonglong(2606) << false << true << qulonglong(100 * 1152 * 1000 / 44100) << 39 * Frame;
+    // The estimate takes the bit rates at its probes, not the first frame's alone (3,253 ms).
     QTest::newRow("no header, bit rates vary")
-        << VariableFrames(100, {9, 1, 14}) << qulonglong(3253) << false << false
+        << VariableFrames(100, {9, 1, 14}) << qulonglong(2765) << false << false
         << qulonglong(100 * 1152 * 1000 / 44100) << 39 * Frame;
     // 100 frames at 44.1 kHz then 100 at 22.05 kHz: each at its own rate, 2,612.2 ms twice.
     QTest::newRow("44.1 kHz, then 22.05 kHz")

@@ -126,8 +126,9 @@ void MediaPlayerComponent::OpenChecked(CheckedFile checked) {
     openTicket = backEnd->Open(std::move(source), shown, volume, muted, autoStart);
     if (checked.counted) {
         TakeLength(shown, std::move(checked.counted->seekTable));
-    } else if (estimate && (estimate->fromHeader || estimate->constantBitRate || estimate->headerRefuted)) {
-        // Better than GStreamer's guess, which believes a header that the file has proved false.
+    } else if (estimate) {
+        // Better than GStreamer's guess, which takes the first frame's bit rate for the stream's, or
+        // believes a header that the file has proved false; the count corrects it.
         TakeLength(shown, {});
     }
 }

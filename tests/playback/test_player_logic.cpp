@@ -385,10 +385,11 @@ void PlayerLogicTest::volumeAndMuteReachTheBackEnd() {
 void PlayerLogicTest::countedLengthStands() {
     Fixture f;
     f.Open(VbrNinety);
+    // The estimate from the file's head first, then the count.
     const QStringList counts = f.BackEnd().Calls(QStringLiteral("SetDuration"));
-    QCOMPARE(counts.size(), 1);
-    const qint64 counted = Argument(counts.first());
-    QVERIFY2(qAbs(counted - 90044) <= 1, qPrintable(counts.first()));
+    QCOMPARE(counts.size(), 2);
+    const qint64 counted = Argument(counts.last());
+    QVERIFY2(qAbs(counted - 90044) <= 1, qPrintable(counts.last()));
     QCOMPARE(qRound64(f.MediaPlayer1.DurationSeconds() * 1000), counted);
     QCOMPARE(f.SeekBar()->maximum(), int(counted));
 

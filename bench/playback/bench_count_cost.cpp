@@ -5,6 +5,7 @@
 //   bench_count_cost [ROUNDS] [DIR]   (DIR: where the 1 GiB file is made, by default the temp folder)
 #include "player/stream_length.h"
 #include "tag/file_access.h"
+#include "tests/support/bytes_read.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -26,17 +27,7 @@ namespace {
 
 constexpr std::uint64_t GiB = 1024ULL * 1024 * 1024;
 
-std::uint64_t BytesRead() {
-    std::ifstream io("/proc/self/io");
-    for (std::string field; io >> field;) {
-        std::uint64_t value = 0;
-        io >> value;
-        if (field == "rchar:") {
-            return value;
-        }
-    }
-    return 0;
-}
+using test::BytesRead;
 
 void DropFromCache(const fs::path& path) {
     const tag::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

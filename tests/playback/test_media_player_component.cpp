@@ -2,6 +2,7 @@
 #include "player/media_player_component.h"
 #include "player/stream_length.h"
 #include "tag/file_access.h"
+#include "tests/support/bytes_read.h"
 #include "tests/support/panel_wiring.h"
 #include "tests/support/real_player.h"
 #include "tests/support/sound_server.h"
@@ -48,18 +49,7 @@ const fs::path JunkFirst = Scratch / "junk-first.mp3";
 using Fixture = test::RealPlayer;
 using test::Patience;
 
-// The bytes this process has read so far, from files, sockets and pipes alike.
-std::uint64_t BytesRead() {
-    std::ifstream io("/proc/self/io");
-    for (std::string field; io >> field;) {
-        std::uint64_t value = 0;
-        io >> value;
-        if (field == "rchar:") {
-            return value;
-        }
-    }
-    return 0;
-}
+using test::BytesRead;
 
 } // namespace
 

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 #include <csignal>
 
 #include <sys/statfs.h>
+#include <unistd.h>
 
 namespace test {
 
@@ -89,5 +94,20 @@ private:
         return ::statfs(mountPoint.toLocal8Bit().constData(), &info) == 0 && info.f_type == 0x65735546;
     }
 };
+
+// Mounts the stalling file system in a folder of its own; why it cannot, for the test's skip,
+// otherwise (no usable /dev/fuse, fusepy or fusermount missing).
+inline std::optional<QString> MountStalling(std::unique_ptr<QTemporaryDir>& root,
+                                            std::unique_ptr<StallingMount>& mount) {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+        return QStringLiteral("no usable /dev/fuse here");
+    root = std::make_unique<QTemporaryDir>();
+    if (!root->isValid())
+        return QStringLiteral("no temporary folder for the mount");
+    mount = std::make_unique<StallingMount>(root->path());
+    if (!mount->mounted)
+        return QStringLiteral("the stalling file system could not be mounted (fusepy or fusermount missing)");
+    return std::nullopt;
+}
 
 } // namespace test

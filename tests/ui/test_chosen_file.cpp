@@ -50,13 +50,8 @@ void ChosenFileTest::initTestCase() {
 }
 
 void ChosenFileTest::init() {
-    if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
-        QSKIP("no usable /dev/fuse here");
-    root = std::make_unique<QTemporaryDir>();
-    QVERIFY(root->isValid());
-    stallingMount = std::make_unique<StallingMount>(root->path());
-    if (!stallingMount->mounted)
-        QSKIP("the stalling file system could not be mounted (fusepy or fusermount missing)");
+    if (const std::optional<QString> why = test::MountStalling(root, stallingMount))
+        QSKIP(qPrintable(*why));
     song = stallingMount->backing.toStdString() + "/lenta.mp3";
     test::WriteBytes(song, std::string(4000, '\x55') + Trailer("Antes"));
 }

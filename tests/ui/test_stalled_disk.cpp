@@ -57,13 +57,8 @@ void StalledDiskTest::initTestCase() {
 }
 
 void StalledDiskTest::init() {
-    if (::access("/dev/fuse", R_OK | W_OK) != 0 || !QFile::exists(QStringLiteral("/usr/bin/python3")))
-        QSKIP("no usable /dev/fuse here");
-    root = std::make_unique<QTemporaryDir>();
-    QVERIFY(root->isValid());
-    stallingMount = std::make_unique<StallingMount>(root->path());
-    if (!stallingMount->mounted)
-        QSKIP("the stalling file system could not be mounted (fusepy or fusermount missing)");
+    if (const std::optional<QString> why = test::MountStalling(root, stallingMount))
+        QSKIP(qPrintable(*why));
     const fs::path folder = fs::path(stallingMount->backing.toStdString()) / "Carpeta";
     fs::create_directories(folder);
     test::WriteBytes((folder / "lenta.mp3").native(), std::string(4000, '\x55') + test::Trailer("Lenta"));

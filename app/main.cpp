@@ -59,8 +59,23 @@ int main(int argc, char* argv[]) {
     // A save past the file-size limit then fails with EFBIG and a message instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    if (const CommandLine early = ReadCommandLine(argc, argv); early.action == CommandLine::Action::Answer)
+    const CommandLine early = ReadCommandLine(argc, argv);
+    if (early.action == CommandLine::Action::Answer)
         return Answer(early);
+
+    // The claim needs nothing of Qt's GUI, so it starts before QApplication. A start given files is
+    // most often handed to a running copy (a file manager's, a second start's): it waits for the
+    // bus here and, when the copy takes them, ends without loading the GUI at all. A bare start is
+    // most often the first, and lets the bus answer while QApplication is made. A command line with
+    // options of Qt's own is read again once Qt has taken them, and claims only then.
+    SessionInstance instance;
+    const bool claimedEarly = early.action == CommandLine::Action::ShowWindow;
+    if (claimedEarly) {
+        instance.Begin(early);
+        if (!early.paths.empty() && instance.RunningCopyFound() &&
+            instance.Outcome() == SessionInstance::Start::HandedOver)
+            return EXIT_SUCCESS;
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reproductor-mp3"));
@@ -75,6 +90,8 @@ int main(int argc, char* argv[]) {
     const CommandLine line = ReadCommandLine(argc, argv);
     if (line.action != CommandLine::Action::ShowWindow)
         return Answer(line);
+    if (!claimedEarly)
+        instance.Begin(line);
 
     QTranslator qtSpanish;
     if (qtSpanish.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -83,8 +100,6 @@ int main(int argc, char* argv[]) {
 
     // A copy already running in this session takes the paths; this one has nothing more to do, and
     // makes no window for it. Otherwise the window is made while the bus settles the program's id.
-    SessionInstance instance;
-    instance.Begin(line);
     if (instance.RunningCopyFound() && instance.Outcome() == SessionInstance::Start::HandedOver)
         return EXIT_SUCCESS;
     const std::unique_ptr<frmMP3Player> shown = MakeWindow(instance.BusFound() && !instance.BusAnswered());

@@ -98,6 +98,7 @@ private slots:
     void initTestCase();
     void secondStartHandsOver_data();
     void secondStartHandsOver();
+    void secondStartNeedsNoDisplay();
     void openClosesTheOpenFileFirst();
     void unsavedEditsAsked_data();
     void unsavedEditsAsked();
@@ -211,6 +212,21 @@ void HandedFilesTest::secondStartHandsOver() {
         QVERIFY(!running.Opened());
     }
     QVERIFY(running.h.dialogs->shown.empty());
+}
+
+// A later start given a file hands it over before anything of the GUI is loaded: it needs no
+// display, and Qt's xcb platform, which ends a program that cannot reach one, is never started.
+void HandedFilesTest::secondStartNeedsNoDisplay() {
+    Running running;
+    QVERIFY(running.h.exposed);
+    instance.Serve(*running.h.window);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const Run run = StartAgain({QString::fromStdString(song.native())}, environment);
+    QCOMPARE(run.exitCode, 0);
+    QTRY_VERIFY(running.Played(song));
 }
 
 void HandedFilesTest::openClosesTheOpenFileFirst() {

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/session_instance.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -77,7 +78,9 @@ int main(int argc, char* argv[]) {
             return EXIT_SUCCESS;
     }
 
+    std::jthread fonts = ui::ReadFontConfiguration();
     QApplication application(argc, argv);
+    fonts = {}; // joined: the window asks for its fonts next
     QApplication::setApplicationName(QStringLiteral("reproductor-mp3"));
     QApplication::setApplicationVersion(QStringLiteral(MP3_VERSION));
     // No application display name: Qt would append it to every window's caption ("Salir — ..."),

@@ -4,7 +4,20 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <fontconfig/fontconfig.h>
+
+#include <system_error>
+
 namespace ui {
+
+std::jthread ReadFontConfiguration() {
+    try {
+        // fontconfig keeps what it read for the process; Qt's font database finds it there.
+        return std::jthread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        return {}; // the window's thread reads it when it needs it
+    }
+}
 
 void InsertFontStandIns() {
     InsertFontStandIn(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));

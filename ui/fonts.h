@@ -2,9 +2,16 @@
 
 #include <QFont>
 
+#include <thread>
+
 class QLabel;
 
 namespace ui {
+
+// Reads the system's font configuration and font caches on a thread of its own, which the
+// first font the window asks for would otherwise read on the window's thread; meant to run while
+// QApplication is made, and joined before the window is.
+std::jthread ReadFontConfiguration();
 
 // The free faces made to stand in for the layout's named fonts: Comic Neue for "Comic Sans MS",
 // the metric-compatible Liberation Sans for "MS Sans Serif". Each is asked for only where the

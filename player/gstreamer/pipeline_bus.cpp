@@ -14,7 +14,7 @@ gboolean PipelineWorker::OnBusMessage(GstBus* /*bus*/, GstMessage* message, gpoi
 }
 
 void PipelineWorker::Bus_Message(GstMessage* message) {
-    if (failed) {
+    if (failed || rebuilding) {
         return;
     }
     const bool fromPlaybin = GST_MESSAGE_SRC(message) == GST_OBJECT(playbin);
@@ -54,6 +54,11 @@ void PipelineWorker::Bus_Error(GstMessage* message) {
                                  gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(audioSink)));
     const FailureReason reason = ReasonForError(error, missingPlugin, fromAudioSink);
     g_clear_error(&error);
+    if (fromAudioSink && fromSpare && !prerolled) {
+        rebuilding = true; // once: the next pipeline is not the spare
+        RunOnWorker([](PipelineWorker& self) { self.BuildAfresh(); });
+        return;
+    }
     Fail(reason);
 }
 

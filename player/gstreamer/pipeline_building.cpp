@@ -116,14 +116,14 @@ Pipeline PipelineWorker::LetGo() {
     return {OwnedElement(std::exchange(playbin, nullptr)), OwnedElement(std::exchange(audioSink, nullptr))};
 }
 
-// A pipeline that played its file is kept, in READY, for the next; one that failed, or whose
-// output found no device, goes down.
+// A pipeline that played its file is kept, in READY with its audio output open, for the next; one
+// that failed, or whose output finds no device, goes down.
 void PipelineWorker::TearDown() {
     if (playbin != nullptr) {
         FollowPosition(false);
         const bool keep = !pipelineFailed &&
                           gst_element_set_state(playbin, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE &&
-                          !FellBackToFakeSink(audioSink) && !ErrorPending(playbin);
+                          !ErrorPending(playbin) && OpenAudioOutput(audioSink);
         if (!keep) {
             gst_element_set_state(playbin, GST_STATE_NULL);
         }

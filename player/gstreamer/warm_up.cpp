@@ -122,9 +122,8 @@ void PrerollSilence(GstElement* playbin) {
 // The spare's output is opened now, which loads the sink it picks and the sound server's client
 // library and connects to the server; it stays connected, idle, until a file plays. An output that
 // finds no device is left closed, to look again at the first file.
-void OpenAudioOutput(Pipeline& spare) {
-    if (gst_element_set_state(spare.audioOutput.get(), GST_STATE_READY) == GST_STATE_CHANGE_FAILURE ||
-        FellBackToFakeSink(spare.audioOutput.get())) {
+void OpenSpareOutput(Pipeline& spare) {
+    if (!OpenAudioOutput(spare.audioOutput.get())) {
         gst_element_set_state(spare.audioOutput.get(), GST_STATE_NULL);
         spare.audioOutput.reset(MakeAudioOutput());
     }
@@ -159,7 +158,7 @@ void WarmUpGStreamer(SparePipeline& spare) {
         return;
     }
     PrerollSilence(made->playbin.get());
-    OpenAudioOutput(*made);
+    OpenSpareOutput(*made);
     if (made->audioOutput) {
         spare.Give(std::move(*made));
     } else {

@@ -90,9 +90,27 @@ tag::FileDescriptor SilentStream() {
 // Takes only decoded sound and makes no stream at the sound server. A sink that took any caps
 // would be linked to the parser straight away, and playbin would plug no decoder.
 OwnedElement MakeRawAudioSink() {
-    GstElement* sink =
-        gst_parse_bin_from_description("capsfilter caps=audio/x-raw ! fakesink", TRUE, nullptr);
-    return sink != nullptr ? OwnedElement(GST_ELEMENT(gst_object_ref_sink(sink))) : nullptr;
+    GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (filter == nullptr || sink == nullptr) {
+        if (filter != nullptr) {
+            gst_object_unref(gst_object_ref_sink(filter));
+        }
+        if (sink != nullptr) {
+            gst_object_unref(gst_object_ref_sink(sink));
+        }
+        return nullptr;
+    }
+    GstCaps* raw = gst_caps_new_empty_simple("audio/x-raw");
+    g_object_set(filter, "caps", raw, nullptr);
+    gst_caps_unref(raw);
+    OwnedElement bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+    gst_bin_add_many(GST_BIN(bin.get()), filter, sink, nullptr);
+    gst_element_link(filter, sink);
+    GstPad* input = gst_element_get_static_pad(filter, "sink");
+    gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", input));
+    gst_object_unref(input);
+    return bin;
 }
 
 // playbin sorts the registry's factories when it first plugs a decoder, and keeps what it found

@@ -53,4 +53,9 @@ bool FellBackToFakeSink(GstElement* output) {
     return fake;
 }
 
+bool OpenAudioOutput(GstElement* output) {
+    return gst_element_set_state(output, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE &&
+           !FellBackToFakeSink(output);
+}
+
 } // namespace player

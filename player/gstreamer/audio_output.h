@@ -12,4 +12,9 @@ GstElement* MakeAudioOutput();
 // True when the output found no device to open and plays into a fake sink, silently.
 bool FellBackToFakeSink(GstElement* output);
 
+// Takes `output` to READY, where it has found its device and holds it open, idle: playbin closes
+// its audio output when it goes to READY itself, and leaves one that is open as it is when it
+// plays again. False when it found no device.
+bool OpenAudioOutput(GstElement* output);
+
 } // namespace player

@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -16,37 +18,51 @@ namespace {
 // A pipeline still not down after this long is left to its thread and said so once.
 constexpr int TeardownBoundMs = 2000;
 
+// On a thread of its own, counted with the pipelines' so that the program's end waits for it too.
+bool RunCounted(const std::shared_ptr<RunningWorkers>& threads, std::function<void()> work) {
+    threads->Enter();
+    try {
+        std::thread([workers = threads, work = std::move(work)] {
+            work();
+            workers->Leave();
+        }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        threads->Leave();
+        return false;
+    }
+}
+
 } // namespace
 
 GstBackEnd::GstBackEnd(PlayerBackEndEvents& listener, std::shared_ptr<RunningWorkers> workerThreads)
     : sink(std::make_shared<EventSink>(this, listener)), threads(std::move(workerThreads)) {}
 
+// The spare closes its sound-server connection off this thread: a server that does not answer
+// must not hold the program's end.
 GstBackEnd::~GstBackEnd() {
     sink->Detach();
     Retire();
+    if (std::optional<Pipeline> kept = spare->Close()) {
+        auto held = std::make_shared<Pipeline>(std::move(*kept));
+        if (!RunCounted(threads, [held] { TakeDown(std::move(*held)); })) {
+            TakeDown(std::move(*held));
+        }
+    }
 }
 
-// On a thread of its own, counted with the pipelines' so that the program's end waits for it too.
 void GstBackEnd::Prepare() {
     if (std::exchange(prepared, true)) {
         return;
     }
-    threads->Enter();
-    try {
-        std::thread([workers = threads] {
-            WarmUpGStreamer();
-            workers->Leave();
-        }).detach();
-    } catch (const std::system_error&) {
-        threads->Leave(); // the first file loads what it needs itself
-    }
+    RunCounted(threads, [kept = spare] { WarmUpGStreamer(*kept); }); // else the first file loads it all
 }
 
 OpenTicket GstBackEnd::Open(FileSource source, qint64 estimatedDuration, int volume, bool muted, bool play) {
     Retire();
     ++ticket;
     worker = PipelineWorker::Start(
-        {std::move(source), estimatedDuration, ticket, volume, muted, play, sink, threads});
+        {std::move(source), estimatedDuration, ticket, volume, muted, play, sink, threads, spare});
     return ticket;
 }
 

@@ -2,6 +2,7 @@
 
 #include "player/gstreamer/event_sink.h"
 #include "player/gstreamer/running_workers.h"
+#include "player/gstreamer/spare_pipeline.h"
 #include "player/player_back_end.h"
 
 #include <QObject>
@@ -15,7 +16,8 @@ class PipelineWorker;
 // The back end on GStreamer's playbin. It lives on the window's thread and only hands commands
 // to the worker of the open file; what it answers is what that worker last wrote, and what the
 // worker reports goes to the listener queued on this thread, tagged with the open's ticket. A pipeline given
-// up is taken down by its own thread, and nothing here waits for it.
+// up is taken down by its own thread, and nothing here waits for it. A file's pipeline is kept
+// for the next file as the spare; the warm-up makes the first one.
 class GstBackEnd final : public QObject, public PlayerBackEnd {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ private:
     const std::shared_ptr<EventSink> sink; // queues the workers' events to the listener
 
     const std::shared_ptr<RunningWorkers> threads;
+    const std::shared_ptr<SparePipeline> spare = std::make_shared<SparePipeline>();
     std::shared_ptr<PipelineWorker> worker; // of the open file; null when closed
     OpenTicket ticket = 0;                  // of the latest open
     bool prepared = false;                  // the warm-up was started

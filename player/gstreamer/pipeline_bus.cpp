@@ -14,7 +14,7 @@ gboolean PipelineWorker::OnBusMessage(GstBus* /*bus*/, GstMessage* message, gpoi
 }
 
 void PipelineWorker::Bus_Message(GstMessage* message) {
-    if (failed) {
+    if (failed || rebuilding) {
         return;
     }
     const bool fromPlaybin = GST_MESSAGE_SRC(message) == GST_OBJECT(playbin);
@@ -54,6 +54,15 @@ void PipelineWorker::Bus_Error(GstMessage* message) {
                                  gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(audioSink)));
     const FailureReason reason = ReasonForError(error, missingPlugin, fromAudioSink);
     g_clear_error(&error);
+    // A stale output may fail its stream, or answer no format to the caps query, so that no
+    // decoder seems to fit: either way the file is tried once more in a new pipeline.
+    const bool outputMayBeStale =
+        reason == FailureReason::NoSoundOutput || reason == FailureReason::NoDecoder;
+    if (fromSpare && !prerolled && outputMayBeStale) {
+        rebuilding = true; // once: the next pipeline is not the spare
+        RunOnWorker([](PipelineWorker& self) { self.BuildAfresh(); });
+        return;
+    }
     Fail(reason);
 }
 

@@ -32,8 +32,9 @@ std::shared_ptr<PipelineWorker> PipelineWorker::Start(Settings settings) {
 
 PipelineWorker::PipelineWorker(Settings settings)
     : source(std::move(settings.source)), estimatedDuration(settings.estimatedDuration),
-      ticket(settings.ticket), events(std::move(settings.events)), context(g_main_context_new()),
-      loop(g_main_loop_new(context, FALSE)), volume(settings.volume), muted(settings.muted) {
+      ticket(settings.ticket), events(std::move(settings.events)), spare(std::move(settings.spare)),
+      context(g_main_context_new()), loop(g_main_loop_new(context, FALSE)), volume(settings.volume),
+      muted(settings.muted) {
     clock.duration = estimatedDuration;
     // Whether the file plays once it has prerolled: asked with the open, and changed by any Play or
     // Pause asked before then.
@@ -156,7 +157,7 @@ void PipelineWorker::Run() {
     g_main_context_push_thread_default(context);
     if (!StartGStreamer()) {
         Fail(FailureReason::NoBackEnd);
-    } else if (Build()) {
+    } else if (Build(true)) {
         g_main_loop_run(loop);
     }
     TearDown();
@@ -168,6 +169,7 @@ void PipelineWorker::Fail(FailureReason reason) {
         return;
     }
     failed = true;
+    pipelineFailed = true;
     FollowPosition(false);
     TellWindow([reason](PlayerBackEndEvents& to, OpenTicket forOpen) { to.BackEnd_Failed(forOpen, reason); });
 }

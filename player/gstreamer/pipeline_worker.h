@@ -4,6 +4,7 @@
 #include "player/gstreamer/event_sink.h"
 #include "player/gstreamer/playback_clock.h"
 #include "player/gstreamer/running_workers.h"
+#include "player/gstreamer/spare_pipeline.h"
 #include "player/player_back_end.h"
 
 #include <gst/gst.h>
@@ -35,6 +36,7 @@ public:
         bool play = false; // plays as soon as it is open
         std::shared_ptr<EventSink> events;
         std::shared_ptr<RunningWorkers> threads; // counts this worker's thread while it runs
+        std::shared_ptr<SparePipeline> spare;    // where the pipeline is taken from and given back
     };
 
     static std::shared_ptr<PipelineWorker> Start(Settings settings);
@@ -75,7 +77,9 @@ private:
     void Ask(const std::function<void(Requests&)>& change);
     void TakeRequests();
     void Run();
-    bool Build();
+    bool Build(bool spareAllowed);
+    void BuildAfresh();
+    Pipeline LetGo();
     void ApplyVolume() const;
     void ApplyMute() const;
     void TearDown();
@@ -114,6 +118,7 @@ private:
     const qint64 estimatedDuration;
     const OpenTicket ticket;
     const std::shared_ptr<EventSink> events;
+    const std::shared_ptr<SparePipeline> spare;
     std::shared_ptr<std::atomic<bool>> tornDown = std::make_shared<std::atomic<bool>>(false);
 
     GMainContext* context;
@@ -122,12 +127,16 @@ private:
     // Touched only on the worker's thread.
     GstElement* playbin = nullptr;
     GstElement* audioSink = nullptr;
+    gulong sinkProbe = 0;
     std::uint64_t fileBytes = 0;
     int volume;
     bool muted;
     bool busWatched = false;
     bool prerolled = false;         // the first preroll is done: the file is open
     bool failed = false;            // given up: nothing more is reported
+    bool pipelineFailed = false;    // the pipeline is not kept for the next file
+    bool fromSpare = false;         // the pipeline was the spare, its sound-server connection old
+    bool rebuilding = false;        // the spare failed: a pipeline of its own is on its way
     bool missingPlugin = false;     // an element was looked for and not found
     bool playing = false;           // what the user asked for
     bool seekInFlight = false;      // a flushing seek waits for its preroll

@@ -34,10 +34,25 @@ const fs::path ThreeSeconds = Fixtures / "tone-3s.mp3";
 const fs::path TwoMinutesFive = Fixtures / "tone-2m05.6s.mp3";
 const fs::path Picture = Fixtures / "picture.mp3";
 const fs::path JpegPicture = Fixtures / "picture-jpeg.mp3";
+const fs::path SixtySecondsVbr = Fixtures / "vbr-60s.mp3";
+const fs::path TenSeconds22k = Fixtures / "tone-10s-22k.mp3";
 const fs::path NotAudio = fs::path(MP3_TEST_DATA_DIR) / "not-audio.mp3";
 
 using Fixture = test::RealPlayer;
 using test::Patience;
+
+// Opens `file` paused and waits until it is open.
+bool OpenPaused(Fixture& f, const fs::path& file) {
+    f.MediaPlayer1.SetFileName(file);
+    f.MediaPlayer1.SetAutoStart(false);
+    return QTest::qWaitFor([&] { return f.LastState() == int(player::OpenState::Open); }, Patience);
+}
+
+// Closes what is open and waits until its pipeline has let the file go, and so is the spare.
+bool CloseAndLetGo(Fixture& f, const fs::path& file) {
+    f.MediaPlayer1.SetFileName({});
+    return QTest::qWaitFor([&] { return test::DescriptorsOf(file) == 0; }, Patience);
+}
 
 } // namespace
 
@@ -47,6 +62,9 @@ private slots:
     void initTestCase();
     void unplayableFileReturnsToClosed_data();
     void unplayableFileReturnsToClosed();
+    void filesInTurnPlayTheirOwn();
+    void closedWhileTheKeptPipelinePrerolls();
+    void soundServerGoneWhileThePipelineWaits();
     void fifoInPlaceOfAFileLeavesTheWindowAnswering();
     void cyclesNeverHoldTheWindow();
     void destroyWhilePlaying();
@@ -91,6 +109,9 @@ void PlayerPipelineTest::unplayableFileReturnsToClosed() {
     }
 
     Fixture f;
+    // On the pipeline a good file played in, which the failure must not leave to the next.
+    QVERIFY(OpenPaused(f, TwoMinutesFive));
+    QVERIFY(CloseAndLetGo(f, TwoMinutesFive));
     f.MediaPlayer1.SetFileName(path);
     f.MediaPlayer1.SetAutoStart(false);
     QTRY_COMPARE_WITH_TIMEOUT(f.failures.size(), 1, Patience);
@@ -107,6 +128,78 @@ void PlayerPipelineTest::unplayableFileReturnsToClosed() {
     QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
     QCOMPARE(f.failures.size(), 1);
+}
+
+// Each file in turn, in the pipeline the one before played in: its own length, from its start, to
+// its own end, whatever the one before left in the pipeline.
+void PlayerPipelineTest::filesInTurnPlayTheirOwn() {
+    const struct {
+        fs::path file;
+        double seconds;
+    } files[] = {
+        {TwoMinutesFive, 125.6}, {ThreeSeconds, 3.0}, {SixtySecondsVbr, 60.0}, {TenSeconds22k, 10.0}};
+    Fixture f;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [file, seconds] : files) {
+            const QByteArray name = QByteArray::fromStdString(file.filename().string());
+            QVERIFY2(OpenPaused(f, file), name);
+            QVERIFY2(qAbs(f.MediaPlayer1.DurationSeconds() - seconds) < 0.4,
+                     qPrintable(QStringLiteral("%1: %2 s").arg(name).arg(f.MediaPlayer1.DurationSeconds())));
+            QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
+            QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
+            QVERIFY2(f.MediaPlayer1.PositionSeconds() < 2.0,
+                     name); // from the start, not from where the last was
+            // Near its end: it plays to it and waits at its start, open.
+            f.MediaPlayer1.SeekTo(seconds - 1.0);
+            QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > seconds - 1.5, Patience);
+            QTRY_COMPARE_WITH_TIMEOUT(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"), Patience);
+            QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds(), 0.0, Patience);
+            QCOMPARE(f.LastState(), int(player::OpenState::Open));
+            QVERIFY2(CloseAndLetGo(f, file), name);
+        }
+    }
+    QVERIFY2(f.failures.isEmpty(), qPrintable(f.failures.join(QLatin1Char('\n'))));
+}
+
+// Closed at every point of its opening, the kept pipeline goes back to wait for the next file,
+// which opens in it as if nothing had been.
+void PlayerPipelineTest::closedWhileTheKeptPipelinePrerolls() {
+    Fixture f;
+    QVERIFY(OpenPaused(f, ThreeSeconds));
+    QVERIFY(CloseAndLetGo(f, ThreeSeconds));
+    for (int delay = 0; delay <= 30; delay += 2) {
+        f.MediaPlayer1.SetFileName(ThreeSeconds);
+        f.MediaPlayer1.SetAutoStart(true);
+        QTest::qWait(delay);
+        QVERIFY(CloseAndLetGo(f, ThreeSeconds));
+        QVERIFY(OpenPaused(f, TwoMinutesFive));
+        QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
+        QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
+        QCOMPARE(f.PlayPause()->toolTip(), QStringLiteral("Reproducir"));
+        QVERIFY(CloseAndLetGo(f, TwoMinutesFive));
+    }
+    QVERIFY(OpenPaused(f, ThreeSeconds));
+    QTest::mouseClick(f.PlayPause(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
+    QVERIFY2(f.failures.isEmpty(), qPrintable(f.failures.join(QLatin1Char('\n'))));
+}
+
+// The pipeline kept after a file holds its connection to the sound server; the server restarted
+// meanwhile (a desktop's sound server is, after a crash or an update), the next file plays all the
+// same, with no failure shown.
+void PlayerPipelineTest::soundServerGoneWhileThePipelineWaits() {
+    Fixture f;
+    QVERIFY(OpenPaused(f, ThreeSeconds));
+    QVERIFY(CloseAndLetGo(f, ThreeSeconds));
+    sound.reset();
+    sound = std::make_unique<test::SoundServer>();
+    QVERIFY(sound->Ready());
+    f.MediaPlayer1.SetFileName(TwoMinutesFive);
+    f.MediaPlayer1.SetAutoStart(true);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
+    QVERIFY2(f.failures.isEmpty(), qPrintable(f.failures.join(QLatin1Char('\n'))));
+    QVERIFY(CloseAndLetGo(f, TwoMinutesFive));
 }
 
 void PlayerPipelineTest::fifoInPlaceOfAFileLeavesTheWindowAnswering() {

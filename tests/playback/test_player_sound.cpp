@@ -5,6 +5,7 @@
 #include "tests/support/real_player.h"
 #include "tests/support/sound_server.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -49,6 +50,16 @@ ServerStream PlayingStream() {
     return stream;
 }
 
+// Whether this process is a client of the sound server.
+bool ConnectedToTheServer() {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("clients")});
+    pactl.waitForFinished(5000);
+    const QString ours =
+        QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+    return QString::fromUtf8(pactl.readAllStandardOutput()).contains(ours);
+}
+
 } // namespace
 
 class PlayerSoundTest : public QObject {
@@ -60,6 +71,7 @@ private slots:
     void playSoundsAtOnceAfterAWait_data();
     void playSoundsAtOnceAfterAWait();
     void videoBesideTheSoundPlaysTheSoundOnly();
+    void firstFileAfterTheWarmUpIsHeard();
 
 private:
     std::unique_ptr<test::SoundServer> sound;
@@ -187,6 +199,27 @@ void PlayerSoundTest::videoBesideTheSoundPlaysTheSoundOnly() {
     QCOMPARE(f.MediaPlayer1.PositionSeconds(), 0.0);
     QCOMPARE(f.LastState(), int(player::OpenState::Open));
     QVERIFY(f.failures.isEmpty());
+}
+
+// The warm-up after the first paint readies the first file's pipeline on silence, through a sink
+// of its own, and leaves it connected to the sound server with no stream there: the first file is
+// heard through the desktop's output all the same.
+void PlayerSoundTest::firstFileAfterTheWarmUpIsHeard() {
+    test::SoundMonitor monitor;
+    QVERIFY2(monitor.Started(), "parec did not start");
+    Fixture f;
+    f.MediaPlayer1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.MediaPlayer1));
+    QTRY_VERIFY_WITH_TIMEOUT(ConnectedToTheServer(), Patience);
+    QCOMPARE(PlayingStream().percent, -1);
+
+    monitor.Arm();
+    f.MediaPlayer1.SetFileName(TwoMinutesFive);
+    f.MediaPlayer1.SetAutoStart(true);
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.HeardAfter().has_value(), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1.PositionSeconds() > 0.2, Patience);
+    QVERIFY(qAbs(f.MediaPlayer1.DurationSeconds() - 125.6) < 0.4);
+    QVERIFY2(f.failures.isEmpty(), qPrintable(f.failures.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(PlayerSoundTest)
